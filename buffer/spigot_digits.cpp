@@ -1,0 +1,56 @@
+#include "spigot_digits.h"
+
+#include <cstdlib>
+#include <cstring>
+
+void spigot_digits(int32_t n, char *text)
+{
+    // L = 10*n/3 with 32-bit wrap-around for 10*n, formed without signed overflow.
+    int32_t len = static_cast<int32_t>(static_cast<uint32_t>(n) * 10u) / 3;
+    int32_t *cell = nullptr;
+    if (len > 0) {
+        cell = static_cast<int32_t *>(std::malloc(static_cast<std::size_t>(len) * sizeof *cell));
+        if (cell == nullptr) {
+            text[0] = '\0';
+            return;
+        }
+        for (int32_t i = 0; i < len; i++)
+            cell[i] = 2;
+    }
+
+    int32_t predigit = 0;
+    int32_t nines = 0;
+    int32_t p = 0;
+    for (int32_t step = 0; step < n; step++) {
+        // Multiply the mixed-radix number by 10 and normalise it, top cell first.
+        int32_t carry = 0;
+        for (int32_t i = len - 1; i >= 0; i--) {
+            int32_t x = 10 * cell[i] + (i + 1) * carry;
+            int32_t d = 2 * i + 1;
+            cell[i] = x % d;
+            carry = x / d;
+        }
+        if (len > 0)
+            cell[0] = carry % 10;
+        int32_t q = carry / 10;
+
+        if (q == 9) {
+            nines++;
+            continue;
+        }
+        if (q == 10) {
+            text[p] = static_cast<char>('0' + predigit + 1);
+            std::memset(text + p + 1, '0', static_cast<std::size_t>(nines));
+            predigit = 0;
+        } else {
+            text[p] = static_cast<char>('0' + predigit);
+            std::memset(text + p + 1, '9', static_cast<std::size_t>(nines));
+            predigit = q;
+        }
+        p += nines + 1;
+        nines = 0;
+    }
+    text[p] = static_cast<char>('0' + predigit);
+    text[p + 1] = '\0';
+    std::free(cell);
+}

@@ -1,0 +1,69 @@
+// Black-box tests of the programs: each case states the arguments and what
+// must come out (standard output, standard error, exit code, FILE afterwards).
+//
+// Every case runs in a fresh folder of its own, which holds a subfolder
+// named "folder" (for FILE naming a folder). The file that cases inspect is
+// "out.txt" in that folder. In expected texts "\n" stands for the line end
+// under test (--eol), which lets the same tables check Windows builds.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace pitest {
+
+// Which of a form's two programs a case runs.
+enum class Program { printing, quiet };
+
+// Where the program's standard output goes.
+enum class Stdout { pipe, closed, full };
+
+struct Case {
+    std::string name;  // letters, digits and underscores: part of the test's name
+    Program program;
+    std::vector<std::string> args;
+    std::string out;   // expected standard output
+    std::string err;   // expected standard error
+    int code;          // expected exit code
+    std::optional<std::string> before{};  // out.txt before the run; nullopt: absent
+    std::optional<std::string> after{};   // out.txt after the run; nullopt: must not exist
+    Stdout stdout_to = Stdout::pipe;
+    bool memory_limit = false;            // run under a small address-space limit
+    std::vector<std::string> env{};       // extra NAME=value entries for the child
+};
+
+// Set from the command line of the test program (blackbox_main.cpp).
+struct Options {
+    std::string printing;               // --printing=PATH
+    std::string quiet;                  // --quiet=PATH
+    std::vector<std::string> launcher;  // --launcher="CMD ARGS..." put in front of the program
+    std::string eol = "\n";             // --eol=lf or --eol=crlf
+};
+Options &options();
+
+struct Result {
+    std::string out;
+    std::string err;
+    int code;          // exit code, or 128 + signal number when killed
+};
+
+// Runs argv (argv[0] the program) in folder cwd.
+Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
+           bool memory_limit, const std::vector<std::string> &env);
+
+// Replaces every "\n" in text with the line end under test.
+std::string with_eol(const std::string &text);
+
+// Runs one case and checks every expectation; the fixture of each form's table.
+class BlackBox : public ::testing::TestWithParam<Case> {
+protected:
+    void check(const Case &c);
+};
+
+std::string case_name(const ::testing::TestParamInfo<Case> &info);
+
+}  // namespace pitest
