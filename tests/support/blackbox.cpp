@@ -228,6 +228,13 @@ void BlackBox::check(const Case &c)
     }
 }
 
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name << ':';
+    for (const std::string &a : c.args)
+        *os << " \"" << a << '"';
+}
+
 std::string case_name(const ::testing::TestParamInfo<Case> &info)
 {
     return info.param.name;

@@ -36,6 +36,9 @@ struct Case {
     std::vector<std::string> env{};       // extra NAME=value entries for the child
 };
 
+// Shows a case by its name and arguments in test output.
+void PrintTo(const Case &c, std::ostream *os);
+
 // Set from the command line of the test program (blackbox_main.cpp).
 struct Options {
     std::string printing;               // --printing=PATH
