@@ -1,0 +1,17 @@
+#include "pidigitstring.h"
+
+#include <algorithm>
+
+#include "pigenerator.h"
+
+std::string pidigitstring(int32_t n)
+{
+    // The generator first: a count it refuses allocates nothing else.
+    pigenerator generator(n);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    // generate works on its own copy of the generator, one call per
+    // character, first character first.
+    std::generate(text.begin(), text.end(),
+                  [copy = generator]() mutable { return copy.nextdigit(); });
+    return text;
+}

@@ -1,0 +1,37 @@
+// The stream form of the Rabinowitz-Wagon spigot: a generator that yields the
+// digit text of pi one character per call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The largest count for which the cell arithmetic stays within 32 bits
+// (no value exceeds 38*L - 20 for L = 10*N/3 cells).
+constexpr int32_t max_exact_count = 16953818;
+
+// A generator for n digits: n+1 calls of nextdigit return "0" (the first
+// predigit) and then the n digits that the spigot releases, "3" first. Every
+// one of those calls computes, the last included: it pays out a held nine or
+// runs steps until one releases the predigit, so the last digit is raised
+// where its releasing step yields 10. Copies advance independently; nextdigit
+// never allocates.
+class pigenerator {
+public:
+    // Throws std::length_error for a count outside 0..max_exact_count, and
+    // std::bad_alloc when the remainder array cannot be had.
+    explicit pigenerator(int32_t n);
+
+    // The next character of the digit text, '0' to '9'. A call after the
+    // first n+1 throws std::out_of_range: the array is too short to give more.
+    char nextdigit();
+
+private:
+    void step();
+
+    std::vector<int32_t> remainders_;  // cell k holds term L-k: the top term first
+    int32_t digit_count_;
+    int32_t held_nines_ = 0;           // nines released after the predigit
+    int32_t calls_ = 0;                // calls of nextdigit so far
+    int32_t predigit_ = 0;             // 0 to 8
+    int32_t last_quotient_ = 0;        // the last step's value, 0 to 10
+};

@@ -1,0 +1,150 @@
+#include "pigenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "reference.h"
+
+using pitest::exact_text;
+
+namespace {
+
+// The next count characters of g.
+std::string take(pigenerator &g, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += g.nextdigit();
+    return text;
+}
+
+std::string drain(int32_t n)
+{
+    pigenerator g(n);
+    return take(g, n + 1);
+}
+
+struct Expected {
+    int32_t n;
+    std::string text;
+};
+
+void PrintTo(const Expected &e, std::ostream *os) { *os << "n=" << e.n; }
+
+class GeneratorCounts : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(GeneratorCounts, YieldsTheDigitText)
+{
+    EXPECT_EQ(drain(GetParam().n), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, GeneratorCounts,
+    ::testing::Values(
+        Expected{0, "0"},
+        Expected{1, "02"},                     // three cells are too few for the 3
+        Expected{2, "031"}, Expected{10, exact_text(10)},
+        Expected{12, exact_text(12)},          // the last call runs two steps
+        Expected{32, exact_text(31) + "4"},    // pi's 32nd digit is 5
+        Expected{50, exact_text(50)},          // the 51st step raises the last digit to 1
+        Expected{762, exact_text(762)}, Expected{763, exact_text(763)},
+        Expected{764, exact_text(764)}, Expected{765, exact_text(765)},
+        Expected{766, exact_text(766)}, Expected{767, exact_text(767)},
+        Expected{768, exact_text(768)},        // ends in the six nines, paid out one per call
+        Expected{769, exact_text(769)}));
+
+// Every count up to 1000 but 1 and 32 yields exactly pi's leading digits; in
+// slices of 50 so that they run in parallel.
+class GeneratorRange : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratorRange, IsExactlyPi)
+{
+    for (int32_t n = GetParam(); n < GetParam() + 50 && n <= 1000; n++) {
+        if (n != 1 && n != 32) {
+            ASSERT_EQ(drain(n), exact_text(n)) << "n=" << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, GeneratorRange, ::testing::Range(0, 1001, 50));
+
+// A copy taken after some calls carries the whole state: the array, the held
+// nines, the predigit and the last step's value.
+struct Split {
+    int32_t n;
+    int before;  // calls made before the copy
+};
+
+void PrintTo(const Split &s, std::ostream *os) { *os << "n=" << s.n << " copied after " << s.before; }
+
+class GeneratorCopy : public ::testing::TestWithParam<Split> {};
+
+TEST_P(GeneratorCopy, AdvancesIndependently)
+{
+    const auto [n, before] = GetParam();
+    const std::string want = exact_text(n);
+    const std::string rest = want.substr(static_cast<std::size_t>(before));
+    const int left = static_cast<int>(rest.size());
+
+    pigenerator original(n);
+    ASSERT_EQ(take(original, before), want.substr(0, static_cast<std::size_t>(before)));
+
+    pigenerator copied(original);
+    EXPECT_EQ(take(copied, left), rest) << "the copy";
+    EXPECT_EQ(take(original, left), rest) << "the original after the copy ran";
+
+    pigenerator assigned(0);
+    assigned = original;  // original has run out: so has the copy
+    EXPECT_THROW(assigned.nextdigit(), std::out_of_range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeneratorCopy,
+    ::testing::Values(Split{0, 0}, Split{10, 0}, Split{100, 37},
+                      Split{50, 50},      // before the call whose step raises the last digit
+                      Split{768, 764},    // with five of the six nines still held
+                      Split{769, 763}));  // just before the nines start
+
+// Calls beyond the first n+1 fail, and keep failing.
+class GeneratorGuard : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(GeneratorGuard, RefusesTooManyCalls)
+{
+    const int32_t n = GetParam();
+    pigenerator g(n);
+    take(g, n + 1);
+    for (int i = 0; i < 2; i++) {
+        try {
+            g.nextdigit();
+            FAIL() << "call " << n + 2 + i << " returned a digit";
+        } catch (const std::out_of_range &e) {
+            EXPECT_STREQ(e.what(), "Too many calls to nextdigit()");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, GeneratorGuard, ::testing::Values(0, 1, 12, 768));
+
+// Counts that would give no array, a wrapped one, or overflowing cells are
+// refused: a negative count does not always make 10*N/3 negative in 32 bits.
+class GeneratorRefusal : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(GeneratorRefusal, ThrowsLengthError)
+{
+    EXPECT_THROW(pigenerator{GetParam()}, std::length_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, GeneratorRefusal,
+    ::testing::Values(-1, -7,
+                      -429496729,                             // 10*N wraps to 6: L would be 2
+                      std::numeric_limits<int32_t>::min(),    // 10*N wraps to 0: L would be 0
+                      max_exact_count + 1,
+                      214748365,                              // 10*N wraps negative
+                      std::numeric_limits<int32_t>::max()));
+
+}  // namespace

@@ -1,0 +1,82 @@
+// pi_stream and pi_stream_quiet as a user sees them.
+#include "blackbox.h"
+#include "reference.h"
+
+using pitest::Case;
+using pitest::exact_text;
+using P = pitest::Program;
+using S = pitest::Stdout;
+
+namespace {
+
+const std::string usage = "usage: pi #DIGITS [FILE]\n";
+const std::string ten = exact_text(10) + "\n";
+const std::string old = "previous content, longer than the digits\n";
+
+const Case cases[] = {
+    // name                  program      arguments             stdout  stderr  exit  out.txt before, after
+    {"no_args",              P::printing, {},                   "", usage, 1},
+    {"quiet_no_args",        P::quiet,    {},                   "", usage, 1},
+    {"ten",                  P::printing, {"10"},               ten, "", 0},
+    {"zero",                 P::printing, {"0"},                "0\n", "", 0},
+    {"not_a_number",         P::printing, {"abc"},              "0\n", "", 0},
+    {"empty_count",          P::printing, {""},                 "0\n", "", 0},
+    {"minus_zero",           P::printing, {"-0"},               "0\n", "", 0},
+    {"trailing_letters",     P::printing, {"12abc"},            exact_text(12) + "\n", "", 0},
+    {"blanks_and_plus",      P::printing, {" \t+10"},           ten, "", 0},
+    {"one",                  P::printing, {"1"},                "02\n", "", 0},
+    {"last_digit_low",       P::printing, {"32"},               exact_text(31) + "4\n", "", 0},
+    {"last_digit_raised",    P::printing, {"50"},               exact_text(50) + "\n", "", 0},
+    {"six_nines_paid_out",   P::printing, {"768"},              exact_text(768) + "\n", "", 0},
+    {"after_six_nines",      P::printing, {"769"},              exact_text(769) + "\n", "", 0},
+    {"thousand",             P::printing, {"1000"},             exact_text(1000) + "\n", "", 0},
+    {"quiet_ten",            P::quiet,    {"10"},               "", "", 0},
+    {"quiet_not_a_number",   P::quiet,    {"abc"},              "", "", 0},
+
+    // FILE: created or emptied after the computation; the quiet program never opens it
+    {"file_created",         P::printing, {"10", "out.txt"},    "", "", 0, std::nullopt, ten},
+    {"file_replaced",        P::printing, {"10", "out.txt"},    "", "", 0, old, ten},
+    {"third_arg_ignored",    P::printing, {"10", "out.txt", "x"}, "", "", 0, old, ten},
+    {"file_zero",            P::printing, {"0", "out.txt"},     "", "", 0, old, "0\n"},
+    {"file_is_folder",       P::printing, {"10", "folder"},     "", "Cannot open folder\n", 2},
+    {"file_dir_missing",     P::printing, {"10", "missing/out.txt"}, "", "Cannot open missing/out.txt\n", 2},
+    {"file_empty_name",      P::printing, {"10", ""},           "", "Cannot open \n", 2},
+    {"quiet_file_untouched", P::quiet,    {"10", "out.txt"},    "", "", 0, old, old},
+    {"quiet_file_not_made",  P::quiet,    {"10", "out.txt"},    "", "", 0},
+    {"quiet_file_is_folder", P::quiet,    {"10", "folder"},     "", "", 0},
+    {"quiet_file_dir_missing", P::quiet,  {"10", "missing/out.txt"}, "", "", 0},
+    {"quiet_file_full",      P::quiet,    {"10", "/dev/full"},  "", "", 0},
+
+    // counts outside 0..16,953,818 are refused before anything is computed or opened
+    {"negative",             P::printing, {"-1", "out.txt"},    "", "Invalid # digits: -1\n", 3, old, old},
+    {"negative_dir_missing", P::printing, {"-1", "missing/out.txt"}, "", "Invalid # digits: -1\n", 3},
+    {"above_exact_range",    P::printing, {"16953819"},         "", "Invalid # digits: 16953819\n", 3},
+    {"wrapping_count",       P::printing, {"429496730"},        "", "Invalid # digits: 429496730\n", 3},
+    {"beyond_32_bits",       P::printing, {"99999999999", "out.txt"}, "", "Invalid # digits: 99999999999\n", 3},
+    {"beyond_32_bits_neg",   P::printing, {" -99999999999"},    "", "Invalid # digits:  -99999999999\n", 3},
+    {"argument_unchanged",   P::printing, {" +16953819xyz"},    "", "Invalid # digits:  +16953819xyz\n", 3},
+    {"quiet_negative",       P::quiet,    {"-5"},               "", "Invalid # digits: -5\n", 3},
+    {"quiet_beyond_32_bits", P::quiet,    {"4294967306"},       "", "Invalid # digits: 4294967306\n", 3},
+
+    // output that cannot be written is reported
+    {"stdout_full",          P::printing, {"10"},               "", "Cannot write standard output\n", 2, {}, {}, S::full},
+    {"stdout_closed",        P::printing, {"10"},               "", "Cannot write standard output\n", 2, {}, {}, S::closed},
+    {"file_full",            P::printing, {"10", "/dev/full"},  "", "Cannot write /dev/full\n", 2},
+    {"file_full_stdout_closed", P::printing, {"10", "/dev/full"}, "", "Cannot write /dev/full\n", 2, {}, {}, S::closed},
+    {"file_stdout_closed",   P::printing, {"10", "out.txt"},    "", "", 0, old, ten, S::closed},
+    {"quiet_stdout_closed",  P::quiet,    {"10"},               "", "", 0, {}, {}, S::closed},
+    {"quiet_stdout_full",    P::quiet,    {"10"},               "", "", 0, {}, {}, S::full},
+
+    // memory that cannot be had: nothing written, FILE not opened
+    {"out_of_memory",        P::printing, {"16953818", "out.txt"}, "", "Out of memory\n", 4, old, old, S::pipe, true},
+    {"out_of_memory_stdout", P::printing, {"12000000"},         "", "Out of memory\n", 4, {}, {}, S::pipe, true},
+    {"quiet_out_of_memory",  P::quiet,    {"16953818"},         "", "Out of memory\n", 4, {}, {}, S::pipe, true},
+};
+
+class StreamPrograms : public pitest::BlackBox {};
+
+TEST_P(StreamPrograms, Run) { check(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamPrograms, ::testing::ValuesIn(cases), pitest::case_name);
+
+}  // namespace
