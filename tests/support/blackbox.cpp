@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -218,7 +219,10 @@ void BlackBox::check(const Case &c)
     Result r = run(argv, folder.path.string(), c.stdout_to, c.memory_limit, c.env);
 
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.out, with_eol(c.out));
+    if (c.out_is_pattern)
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(with_eol(c.out)))) << "stdout: " << r.out;
+    else
+        EXPECT_EQ(r.out, with_eol(c.out));
     EXPECT_EQ(r.err, with_eol(c.err));
     if (c.after) {
         ASSERT_TRUE(fs::is_regular_file(file)) << "out.txt should exist";

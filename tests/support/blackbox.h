@@ -34,6 +34,7 @@ struct Case {
     Stdout stdout_to = Stdout::pipe;
     bool memory_limit = false;            // run under a small address-space limit
     std::vector<std::string> env{};       // extra NAME=value entries for the child
+    bool out_is_pattern = false;          // out is a regular expression (ECMAScript) for all of stdout
 };
 
 // Shows a case by its name and arguments in test output.
