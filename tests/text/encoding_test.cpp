@@ -1,0 +1,69 @@
+// The locale conversions of the 16-bit builds, under a UTF-8 locale.
+#include "encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+class Utf8Locale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr)
+            GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+struct Decoding {
+    std::string bytes;
+    std::u16string text;
+};
+
+class Decode : public Utf8Locale, public ::testing::WithParamInterface<Decoding> {};
+
+TEST_P(Decode, GivesUtf16)
+{
+    EXPECT_EQ(decode_from_locale(GetParam().bytes.c_str()), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Decode,
+    ::testing::Values(
+        Decoding{"10", u"10"}, Decoding{"", u""},
+        Decoding{"\xCF\x80", u"\u03C0"},
+        Decoding{"a\xF0\x9F\x98\x80z", u"a\U0001F600z"},  // beyond 16 bits: a surrogate pair
+        Decoding{"1\xFF" "2", u"1\uFFFD" "2"},            // no UTF-8 at all
+        Decoding{"1\xCF", u"1\uFFFD"},                    // cut off at the end
+        Decoding{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}));  // an encoded surrogate
+
+struct Encoding {
+    std::u16string text;
+    std::string bytes;
+};
+
+class Encode : public Utf8Locale, public ::testing::WithParamInterface<Encoding> {};
+
+TEST_P(Encode, GivesTheLocalesBytes)
+{
+    EXPECT_EQ(encode_for_locale(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Encode,
+    ::testing::Values(
+        Encoding{u"0314\r\n", "0314\r\n"}, Encoding{u"\u03C0", "\xCF\x80"},
+        Encoding{u"a\U0001F600z", "a\xF0\x9F\x98\x80z"},
+        Encoding{std::u16string(u"1") + char16_t(0xD83D) + u"2", "1?2"},  // a lone high surrogate
+        Encoding{std::u16string(1, char16_t(0xDE00)), "?"}));             // a lone low surrogate
+
+TEST(EncodeAscii, KeepsOnlyAsciiWhereTheLocaleHasNoMore)
+{
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(encode_for_locale(u"Invalid # digits: 10"), "Invalid # digits: 10");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Every count from 0 to 2000, in slices that run in parallel.
+#include "pidigits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reference.h"
+#include "text_strings.h"
+
+namespace {
+
+// The digit text read as a decimal number, less one in its last place.
+std::string one_unit_less(std::string text)
+{
+    std::size_t i = text.size();
+    while (i > 0 && text[i - 1] == '0')
+        text[--i] = '9';
+    if (i > 0)
+        text[i - 1]--;
+    return text;
+}
+
+// The text has exactly n+1 characters, all of them written, and is "0" and
+// the first n digits of pi, or that number less one in its last place: what
+// the uncorrected last predigit and the held nines written as 9s leave when
+// the step that would raise them never runs.
+class PiDigitsRange : public ::testing::TestWithParam<int> {};
+
+TEST_P(PiDigitsRange, IsPiOrOneUnitBelowIt)
+{
+    constexpr int slice = 100;
+    for (int n = GetParam(); n < GetParam() + slice && n <= 2000; n++) {
+        const counted_string text = pidigits(n);
+        ASSERT_EQ(text.size(), static_cast<std::size_t>(n) + 1) << "n=" << n;
+        const std::string digits = narrow(text);
+        const std::string exact = pitest::exact_text(n);
+        ASSERT_TRUE(digits == exact || digits == one_unit_less(exact))
+            << "n=" << n << "\n got: " << digits << "\n  pi: " << exact;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, PiDigitsRange, ::testing::Range(0, 2001, 100));
+
+}  // namespace

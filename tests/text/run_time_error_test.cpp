@@ -1,0 +1,57 @@
+#include "run_time_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Message {
+    int number;
+    uint64_t address;
+    int address_digits;  // 8 in 32-bit builds, 16 in 64-bit builds
+    std::string text;
+};
+
+void PrintTo(const Message &m, std::ostream *os) { *os << m.number << " with " << m.address_digits << " digits"; }
+
+class RunTimeErrorMessage : public ::testing::TestWithParam<Message> {};
+
+TEST_P(RunTimeErrorMessage, FillsTheTemplate)
+{
+    const Message &m = GetParam();
+    EXPECT_EQ(run_time_error_message(m.number, m.address, m.address_digits), m.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, RunTimeErrorMessage,
+    ::testing::Values(
+        Message{203, 0x401A2C, 8, "Runtime error 203 at 00401A2C"},
+        Message{201, 0x401A2C, 8, "Runtime error 201 at 00401A2C"},
+        Message{201, 0xFFFFFFFF, 8, "Runtime error 201 at FFFFFFFF"},
+        Message{203, 0xabcdef, 8, "Runtime error 203 at 00ABCDEF"},
+        Message{203, 0x401A2C, 16, "Runtime error 203 at 0000000000401A2C"},
+        Message{201, 0x00005598DEADBEEF, 16, "Runtime error 201 at 00005598DEADBEEF"},
+        Message{201, 0xFEDCBA9876543210, 16, "Runtime error 201 at FEDCBA9876543210"},
+        // shorter numbers still end on the 17th character
+        Message{5, 0x10, 8, "Runtime error   5 at 00000010"},
+        Message{42, 0x10, 16, "Runtime error  42 at 0000000000000010"}));
+
+// The address is where the raising routine was running, so it lies in code,
+// near the function that raised it.
+[[gnu::noinline]] void raise_range_error() { raise_run_time_error(range_error); }
+
+TEST(RaiseRunTimeError, CarriesTheNumberAndACodeAddress)
+{
+    try {
+        raise_range_error();
+        FAIL() << "nothing raised";
+    } catch (const run_time_error &e) {
+        EXPECT_EQ(e.number, 201);
+        const auto start = reinterpret_cast<std::uintptr_t>(&raise_range_error);
+        EXPECT_GT(e.address, start);
+        EXPECT_LT(e.address, start + 256);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Conversion between the 16-bit text of the programs and the multibyte
+// encodings of the system, at the edges: parameters in, output out.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "text_char.h"
+
+#if PI_TEXT_WIDTH == 16
+
+// Converts text for destination: on Windows to the console's output code
+// page for a console and to the ANSI code page otherwise; elsewhere to the
+// encoding of the locale. A character the encoding lacks, or a lone
+// surrogate, becomes '?'.
+std::string encode(text_view text, std::FILE *destination);
+
+#ifndef _WIN32
+// Converts text to the encoding of the locale (file names).
+std::string encode_for_locale(text_view text);
+
+// Converts a parameter from the encoding of the locale; a byte that starts
+// no valid character becomes U+FFFD.
+counted_string decode_from_locale(const char *bytes);
+#endif
+
+#endif

@@ -1,0 +1,36 @@
+// Windows code pages: the console's output code page on a console, the ANSI
+// code page otherwise.
+#include "encoding.h"
+
+#if PI_TEXT_WIDTH == 16 && defined(_WIN32)
+
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+bool is_console(std::FILE *stream)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::string encode(text_view text, std::FILE *destination)
+{
+    if (text.empty())
+        return {};
+    const UINT code_page = is_console(destination) ? GetConsoleOutputCP() : CP_ACP;
+    const wchar_t *wide = reinterpret_cast<const wchar_t *>(text.data());
+    const int length = static_cast<int>(text.size());
+    int size = WideCharToMultiByte(code_page, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return std::string(text.size(), '?');
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(code_page, 0, wide, length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+#endif

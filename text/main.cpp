@@ -1,0 +1,66 @@
+// pi_text: writes the digit text for #DIGITS digits of pi, and CR LF, to
+// standard output or into FILE. Built with PI_QUIET it is pi_text_quiet,
+// which computes the same text and drops it, and never looks at FILE.
+//
+// usage: pi #DIGITS [FILE]
+#include <cstdio>
+
+#include "digit_count.h"
+#include "pidigits.h"
+#include "program.h"
+#include "program_end.h"
+#include "run_time_error.h"
+#include "text_output.h"
+
+int run_program(const parameters &params)
+{
+    if (params.count() == 0) {
+        write_text(stdout, PI_TEXT("usage: pi #DIGITS [FILE]"));
+        write_line_end(stdout);
+        return 0;
+    }
+
+    const counted_string count = params[1];
+    int32_t n;
+    if (!convert_digit_count(count, &n)) {
+        write_text(stdout, PI_TEXT("Invalid # digits: "));
+        write_text(stdout, count);
+        write_line_end(stdout);
+        halt();
+    }
+    // A count that cannot be computed ends the run here, before FILE is
+    // created, so that an existing FILE survives it.
+    if (n < 0 || n > max_digit_count)
+        raise_run_time_error(range_error);
+
+#ifdef PI_QUIET
+    pidigits(n);  // computed in full, then dropped
+    return 0;
+#else
+    if (params.count() < 2) {
+        write_text(stdout, pidigits(n));
+        write_line_end(stdout);
+        return 0;
+    }
+
+    // FILE is created before the computation: a name that cannot be created
+    // costs no computing time.
+    const counted_string name = params[2];
+    text_file file;
+    if (!file.create(name)) {
+        write_text(stdout, PI_TEXT("Cannot open "));
+        write_text(stdout, name);
+        write_line_end(stdout);
+        return 2;
+    }
+    write_text(file.stream(), pidigits(n));
+    write_line_end(file.stream());
+    if (!file.close()) {
+        write_text(stderr, PI_TEXT("Cannot write "));
+        write_text(stderr, name);
+        write_line_end(stderr);
+        return 2;
+    }
+    return 0;
+#endif
+}

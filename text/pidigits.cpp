@@ -1,0 +1,62 @@
+#include "pidigits.h"
+
+#include <new>
+#include <vector>
+
+#include "run_time_error.h"
+
+counted_string pidigits(int32_t n)
+{
+    // A negative count asks for an array of negative length. Beyond
+    // max_digit_count the cell arithmetic would overflow, and from 214,748,365
+    // on 10*n leaves 32 bits and the length no longer fits the count. The cap
+    // also keeps every array far below the 2^29 cells a 32-bit build can hold.
+    if (n < 0 || n > max_digit_count)
+        raise_run_time_error(range_error);
+    const int32_t len = 10 * n / 3;
+
+    std::vector<int32_t> cell;
+    counted_string digits;
+    try {
+        cell.resize(static_cast<std::size_t>(len));
+        digits.resize(static_cast<std::size_t>(n) + 1);
+    } catch (const std::bad_alloc &) {
+        raise_run_time_error(out_of_memory);
+    }
+    for (int32_t &c : cell)
+        c = 2;
+
+    auto digit = [](int32_t d) { return static_cast<text_char>('0' + d); };
+    std::size_t pos = 0;  // where the next released digit goes
+    int32_t predigit = 0;
+    int32_t nines = 0;    // nines held behind the predigit
+    for (int32_t step = 0; step < n; step++) {
+        // Multiply the mixed-radix number by 10 and normalise it, top cell first.
+        int32_t carry = 0;
+        for (int32_t i = len - 1; i >= 0; i--) {
+            const int32_t x = 10 * cell[static_cast<std::size_t>(i)] + carry * (i + 1);
+            const int32_t divisor = 2 * i + 1;
+            cell[static_cast<std::size_t>(i)] = x % divisor;
+            carry = x / divisor;
+        }
+        if (len > 0)
+            cell[0] = carry % 10;
+        const int32_t q = carry / 10;
+
+        if (q == 9) {
+            nines++;
+            continue;
+        }
+        // A 10 raises the predigit and turns the held nines into zeros.
+        const bool raise = q == 10;
+        digits[pos++] = digit(raise ? predigit + 1 : predigit);
+        for (; nines > 0; nines--)
+            digits[pos++] = digit(raise ? 0 : 9);
+        predigit = raise ? 0 : q;
+    }
+    // Digits still held are released unchanged: the predigit and its nines.
+    digits[pos++] = digit(predigit);
+    for (; nines > 0; nines--)
+        digits[pos++] = digit(9);
+    return digits;
+}

@@ -1,0 +1,18 @@
+// The text form of the Rabinowitz-Wagon spigot for the decimal digits of pi.
+#pragma once
+
+#include <cstdint>
+
+#include "text_char.h"
+
+// The largest count for which the spigot's 32-bit arithmetic is exact.
+constexpr int32_t max_digit_count = 16953818;
+
+// Returns the digit text for n digits: exactly n+1 characters, "0" (the first
+// predigit) followed by the digits that n steps release, "3" first. Nines
+// still held when the steps run out are written as 9s, and the last digit is
+// the final predigit, uncorrected.
+//
+// A count outside 0..max_digit_count raises run-time error 201 (range error)
+// before any memory is sought; memory that cannot be obtained raises 203.
+counted_string pidigits(int32_t n);

@@ -1,0 +1,8 @@
+// The body of a text program, which the run-time's start calls (start.cpp).
+#pragma once
+
+#include "parameters.h"
+
+// Runs the program and returns its exit code. Output still buffered when it
+// returns is written out by the program end.
+int run_program(const parameters &params);

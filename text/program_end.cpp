@@ -1,0 +1,23 @@
+#include "program_end.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "text_output.h"
+
+void program_end(int code)
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout) != 0) {
+        write_text(stderr, PI_TEXT("Cannot write standard output"));
+        write_line_end(stderr);
+        std::fflush(stderr);
+        code = 2;
+    }
+    std::exit(code);
+}
+
+void halt()
+{
+    program_end(1);
+}

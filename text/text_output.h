@@ -1,0 +1,35 @@
+// Buffered text output to standard output, standard error or a file. The
+// streams are binary: the programs write their line ends (CR LF) themselves.
+#pragma once
+
+#include <cstdio>
+
+#include "text_char.h"
+
+// Writes text to stream; 16-bit text is converted on the way (encoding.h).
+// A failure stays on the stream (std::ferror) until it is flushed or closed.
+void write_text(std::FILE *stream, text_view text);
+
+// Writes the line end, CR LF.
+void write_line_end(std::FILE *stream);
+
+// A file created for writing: created if missing, emptied if present.
+class text_file {
+public:
+    text_file() = default;
+    text_file(const text_file &) = delete;
+    text_file &operator=(const text_file &) = delete;
+    ~text_file();
+
+    // Creates the file named name; false when the system refuses it.
+    bool create(const counted_string &name);
+
+    std::FILE *stream() const { return stream_; }
+
+    // Writes out what is buffered and closes the file; false when any write
+    // to it, or the close, failed.
+    bool close();
+
+private:
+    std::FILE *stream_ = nullptr;
+};
