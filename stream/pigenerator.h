@@ -30,7 +30,7 @@ private:
 
     std::vector<int32_t> remainders_;  // cell k holds term L-k: the top term first
     int32_t digit_count_;
-    int32_t held_nines_ = 0;           // nines released after the predigit
+    int32_t held_nines_ = 0;           // nines held behind the predigit, paid out one per call
     int32_t calls_ = 0;                // calls of nextdigit so far
     int32_t predigit_ = 0;             // 0 to 8
     int32_t last_quotient_ = 0;        // the last step's value, 0 to 10
