@@ -12,11 +12,23 @@ struct Conversion {
     std::optional<int32_t> count;  // nullopt: refused
 };
 
-void PrintTo(const Conversion &c, std::ostream *os) { *os << '"' << c.arg << '"'; }
+// Shows the argument with control characters escaped, so that test names stay on one line.
+void PrintTo(const Conversion &c, std::ostream *os)
+{
+    static const char hex[] = "0123456789abcdef";
+    *os << '"';
+    for (unsigned char ch : c.arg) {
+        if (ch < 0x20 || ch >= 0x7f)
+            *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
+        else
+            *os << ch;
+    }
+    *os << '"';
+}
 
-class DigitCount : public ::testing::TestWithParam<Conversion> {};
+class BufferDigitCount : public ::testing::TestWithParam<Conversion> {};
 
-TEST_P(DigitCount, ReadsLikeAtoiWithinTheExactRange)
+TEST_P(BufferDigitCount, ReadsLikeAtoiWithinTheExactRange)
 {
     int32_t n = -12345;
     bool accepted = parse_digit_count(GetParam().arg.c_str(), &n);
@@ -28,7 +40,7 @@ TEST_P(DigitCount, ReadsLikeAtoiWithinTheExactRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, DigitCount,
+    Table, BufferDigitCount,
     ::testing::Values(
         // atoi's acceptance
         Conversion{"10", 10}, Conversion{"0", 0}, Conversion{"abc", 0}, Conversion{"", 0},
