@@ -25,11 +25,18 @@ std::string encode(text_view text, std::FILE *destination)
     const UINT code_page = is_console(destination) ? GetConsoleOutputCP() : CP_ACP;
     const wchar_t *wide = reinterpret_cast<const wchar_t *>(text.data());
     const int length = static_cast<int>(text.size());
-    int size = WideCharToMultiByte(code_page, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    // No best fit: a character the code page lacks becomes '?', never a
+    // look-alike (pi as "p"). UTF-8 and a few other code pages take no flags.
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        flags = 0;
+        size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr, nullptr);
+    }
     if (size <= 0)
         return std::string(text.size(), '?');
     std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(code_page, 0, wide, length, out.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(code_page, flags, wide, length, out.data(), size, nullptr, nullptr);
     return out;
 }
 
