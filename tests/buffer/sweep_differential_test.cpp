@@ -1,0 +1,152 @@
+// spigot_digits sweeps several steps over the remainder array at once. Here its
+// text is compared with that of a plain spigot, one whole pass per step, for
+// every count from 0 to 3000 and for runs of larger ones.
+#include "spigot_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "reference.h"
+
+namespace {
+
+constexpr int batch = 8;
+
+// The plain spigot for a batch of counts, side by side: each count has its own
+// remainder array and runs its own steps, each step one pass from the top cell
+// down, but the passes of the batch share one loop, so that their divisions
+// overlap instead of each waiting for the one before. Cells above a count's
+// own length hold 0 and receive no carry, so they stay 0 and change nothing:
+// all arrays can have the height of the tallest. Every count runs as many
+// steps as the largest; the steps past its own count are ignored.
+std::array<std::string, batch> plain_texts(const std::array<int32_t, batch> &counts)
+{
+    const int32_t steps = *std::max_element(counts.begin(), counts.end());
+    const int32_t height = 10 * steps / 3;
+    // cell[i * batch + a]: cell i of count a's array.
+    std::vector<int32_t> cell(static_cast<std::size_t>(height) * batch, 0);
+    for (int a = 0; a < batch; a++)
+        for (int32_t i = 0; i < 10 * counts[a] / 3; i++)
+            cell[static_cast<std::size_t>(i) * batch + a] = 2;
+
+    std::array<std::string, batch> text;
+    std::array<int, batch> predigit{}, nines{};
+    for (int32_t t = 0; t < steps; t++) {
+        std::array<int32_t, batch> carry{};
+        for (int32_t i = height - 1; i >= 0; i--) {
+            int32_t *row = &cell[static_cast<std::size_t>(i) * batch];
+            for (int a = 0; a < batch; a++) {
+                int32_t x = 10 * row[a] + (i + 1) * carry[a];
+                row[a] = x % (2 * i + 1);
+                carry[a] = x / (2 * i + 1);
+            }
+        }
+        for (int a = 0; a < batch; a++) {
+            cell[static_cast<std::size_t>(a)] = carry[a] % 10;
+            int q = carry[a] / 10;
+            if (t >= counts[a])
+                continue;
+            if (q == 9) {
+                nines[a]++;
+            } else {
+                text[a] += static_cast<char>('0' + predigit[a] + (q == 10 ? 1 : 0));
+                text[a].append(static_cast<std::size_t>(nines[a]), q == 10 ? '0' : '9');
+                predigit[a] = q == 10 ? 0 : q;
+                nines[a] = 0;
+            }
+        }
+    }
+    // The final predigit ends the text; nines still held are left out.
+    for (int a = 0; a < batch; a++)
+        text[a] += static_cast<char>('0' + predigit[a]);
+    return text;
+}
+
+// spigot_digits' text for n, checking that no byte past index n+1 is touched.
+std::string swept_text(int32_t n)
+{
+    const std::size_t size = static_cast<std::size_t>(n) + 2;
+    std::vector<char> buf(size + 8, '\x5a');
+    spigot_digits(n, buf.data());
+    for (std::size_t i = size; i < buf.size(); i++)
+        EXPECT_EQ(buf[i], '\x5a') << "byte " << i << " written for n=" << n;
+    return buf.data();
+}
+
+// Checks the counts first, first+1, ... up to last in batches.
+void expect_same_texts(int32_t first, int32_t last)
+{
+    for (int32_t lo = first; lo <= last; lo += batch) {
+        std::array<int32_t, batch> counts;
+        for (int a = 0; a < batch; a++)
+            counts[a] = std::min(lo + a, last);
+        std::array<std::string, batch> want = plain_texts(counts);
+        for (int a = 0; a < batch && lo + a <= last; a++)
+            ASSERT_EQ(swept_text(counts[a]), want[a]) << "n=" << counts[a];
+    }
+}
+
+// The reference is the spigot: its texts show the held nines left out, the
+// uncorrected last digit and the corrected one of the next count.
+TEST(PlainReference, IsTheSpigot)
+{
+    using pitest::exact_text;
+    std::array<std::string, batch> got = plain_texts({0, 1, 6, 32, 33, 768, 769, 1000});
+    std::string low32 = exact_text(32);
+    low32.back() = static_cast<char>(low32.back() - 1);
+    std::array<std::string, batch> want = {"0",          "02",           exact_text(5),
+                                           low32,        exact_text(33), exact_text(762),
+                                           exact_text(769), exact_text(1000)};
+    EXPECT_EQ(got, want);
+}
+
+// The sanitizer build, in which this test runs about five times slower, sets
+// PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and one run of
+// larger counts instead of every count up to 3000 and two runs.
+#ifdef PI_SWEEP_TEST_REDUCED
+constexpr int32_t top_count = 1000;
+const int32_t large_runs[] = {4997};
+#else
+constexpr int32_t top_count = 3000;
+const int32_t large_runs[] = {4997, 9996};
+#endif
+
+// Counts 0 to top_count in slices of about equal cost (a count costs about
+// n^2), so that they run in parallel.
+constexpr int slices = 24;
+
+int32_t slice_start(int k)
+{
+    return static_cast<int32_t>(std::lround((top_count + 1) * std::cbrt(double(k) / slices)));
+}
+
+class SweptEqualsPlain : public ::testing::TestWithParam<int> {};
+
+TEST_P(SweptEqualsPlain, ForEveryCountOfTheSlice)
+{
+    expect_same_texts(slice_start(GetParam()), slice_start(GetParam() + 1) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCount, SweptEqualsPlain, ::testing::Range(0, slices),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::to_string(slice_start(info.param)) + "_to_" +
+                                    std::to_string(slice_start(info.param + 1) - 1);
+                         });
+
+// Larger arrays, each count in a run of consecutive ones, so that the last
+// sweep of a call meets every number of steps left.
+class SweptEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(SweptEqualsPlainLarge, ForEightCountsFromHere)
+{
+    expect_same_texts(GetParam(), GetParam() + batch - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SweptEqualsPlainLarge, ::testing::ValuesIn(large_runs));
+
+}  // namespace
