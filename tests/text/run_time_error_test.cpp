@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <string>
 
 namespace {
@@ -13,7 +14,12 @@ struct Message {
     std::string text;
 };
 
-void PrintTo(const Message &m, std::ostream *os) { *os << m.number << " with " << m.address_digits << " digits"; }
+// Unique for each case: ctest needs distinct test names.
+void PrintTo(const Message &m, std::ostream *os)
+{
+    *os << m.number << " at " << std::hex << std::uppercase << m.address << std::dec << " with "
+        << m.address_digits << " digits";
+}
 
 class RunTimeErrorMessage : public ::testing::TestWithParam<Message> {};
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "text_char.h"
 
@@ -15,12 +16,14 @@ inline counted_string widen(std::string_view ascii)
     return out;
 }
 
-// Each character as one byte; '#' for a character beyond a byte, which no
-// digit text holds.
+// Each character as one byte; '#' for a 16-bit character beyond a byte,
+// which no digit text holds.
 inline std::string narrow(const counted_string &text)
 {
     std::string out;
-    for (text_char c : text)
-        out += static_cast<unsigned>(c) < 256 ? static_cast<char>(c) : '#';
+    for (text_char c : text) {
+        const unsigned long code = static_cast<std::make_unsigned_t<text_char>>(c);
+        out += code < 256 ? static_cast<char>(code) : '#';
+    }
     return out;
 }
