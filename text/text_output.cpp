@@ -42,7 +42,9 @@ bool text_file::close()
 {
     if (stream_ == nullptr)
         return false;
-    const bool written = std::ferror(stream_) == 0;
+    // The flush is where a full disk shows; some run-times' fclose does not
+    // report a failure of its own final flush.
+    const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     return written && closed;
