@@ -78,6 +78,14 @@ struct CaseFolder {
     }
 };
 
+bool sets_locale(const std::vector<std::string> &env)
+{
+    for (const std::string &e : env)
+        if (e.rfind("LC_", 0) == 0 || e.rfind("LANG=", 0) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 Options &options()
@@ -203,6 +211,12 @@ void BlackBox::check(const Case &c)
     const Options &o = options();
     if (c.memory_limit && (PI_SANITIZED || !o.launcher.empty()))
         GTEST_SKIP() << "an address-space limit needs a native run without sanitizers";
+
+    // POSIX programs decode their arguments and encode their output by the
+    // locale of the environment; Windows programs by code pages, whatever the
+    // environment says.
+    if (o.windows && sets_locale(c.env))
+        GTEST_SKIP() << "the locale of the environment governs POSIX programs only";
 
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
         << "usage: TEST --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf]";

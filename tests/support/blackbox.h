@@ -33,7 +33,8 @@ struct Case {
     std::optional<std::string> after{};   // out.txt after the run; nullopt: must not exist
     Stdout stdout_to = Stdout::pipe;
     bool memory_limit = false;            // run under a small address-space limit
-    std::vector<std::string> env{};       // extra NAME=value entries for the child
+    std::vector<std::string> env{};       // extra NAME=value entries for the child (a locale
+                                          // setting here makes it a case of POSIX programs only)
     bool out_is_pattern = false;          // out is a regular expression (ECMAScript) for all of stdout
 };
 
@@ -46,6 +47,7 @@ struct Options {
     std::string quiet;                  // --quiet=PATH
     std::vector<std::string> launcher;  // --launcher="CMD ARGS..." put in front of the program
     std::string eol = "\n";             // --eol=lf or --eol=crlf
+    bool windows = false;               // --windows: the programs are Windows programs
 };
 Options &options();
 

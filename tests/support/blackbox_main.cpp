@@ -1,5 +1,5 @@
 // Entry of the black-box test programs: GoogleTest's flags, then
-// --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf].
+// --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf] [--windows].
 // The paths are checked by each case, so that listing the tests needs none.
 #include <cstdio>
 #include <cstring>
@@ -26,6 +26,8 @@ int main(int argc, char **argv)
             std::istringstream words(v);
             for (std::string w; words >> w;)
                 o.launcher.push_back(w);
+        } else if (a == "--windows") {
+            o.windows = true;
         } else if (const char *v = value("--eol=")) {
             if (std::strcmp(v, "lf") == 0) {
                 o.eol = "\n";

@@ -1,0 +1,4 @@
+# Windows on 32-bit x86 processors; see mingw.cmake.
+set(PI_MINGW_TRIPLET i686-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -1,0 +1,114 @@
+# Tests of a cross build for Windows, run under Wine. The toolchain
+# (cmake/mingw.cmake) sets CMAKE_CROSSCOMPILING_EMULATOR to
+# "cmake/wine-env PREFIX wine", with the Wine prefix inside the build folder.
+#
+# - Unit tests: each form's GoogleTest programs are built for Windows and run
+#   through the emulator like any cross-built test.
+# - Black-box tables: the runner starts programs as POSIX child processes, so
+#   each form's table is built with the host's compiler in a sub-build
+#   (tests/windows/host) and drives the .exe files with --launcher=wine and
+#   --eol=crlf (text streams write "\n" as CR LF on Windows).
+# - One Wine server for the whole run: the fixture "wine" starts a persistent
+#   wineserver before the first test and stops it after the last.
+
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 pi_wine_prefix)
+list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR 0 2 pi_wine_env)
+
+# The prefix is made at build time: creating it takes tens of seconds, and
+# ctest lists the tests of each unit test program (running it under Wine)
+# before any test runs.
+add_custom_command(OUTPUT ${pi_wine_prefix}/system.reg
+  COMMAND ${pi_wine_env} wineboot --init
+  COMMAND ${pi_wine_env} wineserver --wait
+  COMMENT "Creating the Wine prefix ${pi_wine_prefix}"
+  VERBATIM)
+add_custom_target(wine_prefix ALL DEPENDS ${pi_wine_prefix}/system.reg)
+
+# The server for the test run, with its service processes started up front
+# (see cmake/wine-env). One left over from listing the tests would not become
+# persistent: stop it first.
+add_test(NAME wine_start COMMAND ${pi_wine_env} sh -c
+  "wineserver -k 2>/dev/null; wineserver -w; wineserver -p </dev/null >/dev/null 2>&1 && wine wineboot </dev/null >/dev/null 2>&1")
+add_test(NAME wine_stop COMMAND ${pi_wine_env} sh -c "wineserver -k 2>/dev/null; wineserver -w")
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# The black-box runners of the native sub-build, one per table.
+set(pi_host_dir ${CMAKE_BINARY_DIR}/host-runners)
+include(ExternalProject)
+ExternalProject_Add(host_runners
+  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
+  BINARY_DIR ${pi_host_dir}
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+    -DPI_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DPI_RUNNERS_FILE=${pi_host_dir}-list.cmake
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+
+string(JOIN " " pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# pi_host_runner(NAME SOURCES files... [DEFINITIONS defs...])
+# Adds a runner to the sub-build's list, which is written at the end of the
+# configure step; relative sources are taken from the calling folder.
+function(pi_host_runner name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS")
+  list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  set_property(GLOBAL APPEND_STRING PROPERTY PI_HOST_RUNNERS
+    "pi_host_runner(${name} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS})\n")
+endfunction()
+
+# Registers the cases of a runner built by the sub-build against two programs.
+function(pi_wine_blackbox runner printing quiet)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "TEST_PREFIX" "")
+  set(target ${runner}_on_${printing})
+  add_executable(${target} IMPORTED)
+  # A host program: it runs directly, and only the programs it starts go through Wine.
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${pi_host_dir}/bin/${runner}
+    CROSSCOMPILING_EMULATOR "")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${arg_TEST_PREFIX}"
+    EXTRA_ARGS --printing=$<TARGET_FILE:${printing}> --quiet=$<TARGET_FILE:${quiet}>
+               --launcher=${pi_wine_launcher} --eol=crlf --windows
+    PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()
+
+# The cross build's pi_program_tests (see tests/CMakeLists.txt): the form's
+# table with line ends CR LF whatever EOL says, since every Windows program
+# ends its lines with CR LF; and the Windows table (paths_test.cpp) against
+# the same two programs.
+function(pi_wine_program_tests name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRINTING;QUIET;EOL" "SOURCES;DEFINITIONS")
+  pi_host_runner(${name} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS})
+  pi_wine_blackbox(${name} ${arg_PRINTING} ${arg_QUIET})
+  pi_wine_blackbox(windows_table ${arg_PRINTING} ${arg_QUIET} TEST_PREFIX "${arg_PRINTING}.")
+endfunction()
+pi_host_runner(windows_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/paths_test.cpp)
+
+# At the end of tests/: write the sub-build's list, and put every unit test
+# that was discovered in a form's folder into the fixture "wine". Discovered
+# tests exist only when ctest runs, so a ctest script does it there: each
+# discovering program leaves its tests' names in <target>_TESTS.
+function(pi_wine_finish)
+  get_property(runners GLOBAL PROPERTY PI_HOST_RUNNERS)
+  file(CONFIGURE OUTPUT ${pi_host_dir}-list.cmake CONTENT "${runners}" @ONLY)
+  get_property(subdirs DIRECTORY PROPERTY SUBDIRECTORIES)
+  foreach(dir ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    set(script "")
+    foreach(target ${targets})
+      get_property(discovered TARGET ${target} PROPERTY CTEST_DISCOVERED_TEST_COUNTER SET)
+      if(discovered)
+        string(APPEND script "if(${target}_TESTS)\n"
+          "  set_tests_properties(\${${target}_TESTS} PROPERTIES FIXTURES_REQUIRED wine)\n"
+          "endif()\n")
+      endif()
+    endforeach()
+    if(script)
+      get_property(bindir DIRECTORY ${dir} PROPERTY BINARY_DIR)
+      file(CONFIGURE OUTPUT ${bindir}/wine_fixture.cmake CONTENT "${script}" @ONLY)
+      set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${bindir}/wine_fixture.cmake)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL pi_wine_finish)
