@@ -61,13 +61,14 @@ endfunction()
 
 # Registers the cases of a runner built by the sub-build against two programs.
 function(pi_wine_blackbox runner printing quiet)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "TEST_PREFIX" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "TEST_PREFIX;TEST_FILTER" "")
   set(target ${runner}_on_${printing})
   add_executable(${target} IMPORTED)
   # A host program: it runs directly, and only the programs it starts go through Wine.
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${pi_host_dir}/bin/${runner}
     CROSSCOMPILING_EMULATOR "")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${arg_TEST_PREFIX}"
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${arg_TEST_PREFIX}" TEST_FILTER "${arg_TEST_FILTER}"
     EXTRA_ARGS --printing=$<TARGET_FILE:${printing}> --quiet=$<TARGET_FILE:${quiet}>
                --launcher=${pi_wine_launcher} --eol=crlf --windows
     PROPERTIES FIXTURES_REQUIRED wine)
@@ -75,15 +76,31 @@ endfunction()
 
 # The cross build's pi_program_tests (see tests/CMakeLists.txt): the form's
 # table with line ends CR LF whatever EOL says, since every Windows program
-# ends its lines with CR LF; and the Windows table (paths_test.cpp) against
-# the same two programs.
+# ends its lines with CR LF; and the suites of the Windows table
+# (windows_test.cpp) that fit the two programs. Text programs carry their
+# text width in the target property PI_TEXT_WIDTH.
 function(pi_wine_program_tests name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRINTING;QUIET;EOL" "SOURCES;DEFINITIONS")
   pi_host_runner(${name} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS})
   pi_wine_blackbox(${name} ${arg_PRINTING} ${arg_QUIET})
-  pi_wine_blackbox(windows_table ${arg_PRINTING} ${arg_QUIET} TEST_PREFIX "${arg_PRINTING}.")
+
+  set(suites Paths)
+  get_target_property(width ${arg_PRINTING} PI_TEXT_WIDTH)
+  if(width EQUAL 16)
+    list(APPEND suites WideText)
+  elseif(width EQUAL 8)
+    list(APPEND suites NarrowText)
+  endif()
+  if(width)
+    math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
+    list(APPEND suites Stop${bits})
+  endif()
+  list(TRANSFORM suites APPEND "/*")
+  list(JOIN suites ":" filter)
+  pi_wine_blackbox(windows_table ${arg_PRINTING} ${arg_QUIET}
+    TEST_PREFIX "${arg_PRINTING}." TEST_FILTER "${filter}")
 endfunction()
-pi_host_runner(windows_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/paths_test.cpp)
+pi_host_runner(windows_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
 
 # At the end of tests/: write the sub-build's list, and put every unit test
 # that was discovered in a form's folder into the fixture "wine". Discovered
