@@ -17,28 +17,103 @@ std::size_t cell_count(int32_t n)
     return static_cast<std::size_t>(len);
 }
 
+// One step multiplies the mixed-radix number by 10 and normalises it, top term
+// first: cell k (term i = len-k, multiplier i, denominator 2i-1) takes
+// x = carry*i + 10*cell[k], keeps x mod 2i-1 and hands the quotient on. The
+// last cell (term 1, denominator 1) keeps the units of its x and the step's
+// value is the tens.
+//
+// A step's division at a cell waits for the quotient from the cell above, so
+// one step at a time leaves the divider idle most of the time. S consecutive
+// steps therefore sweep the array together, step s one cell behind step s-1:
+// on diagonal j, step s works on cell j-s. There it finds step s-1's new value
+// of the cell (diagonal j-1) and its own carry from the cell above (its
+// previous cell), so the S divisions of a diagonal are independent and
+// overlap. On the first S-1 diagonals the later steps have not reached the
+// array yet, on the last S-1 the earlier ones have left it; these corners are
+// done with checked updates.
+template <int S>
+void sweep(int32_t *cell, int32_t len, int32_t *value)
+{
+    int32_t carry[S];
+    for (int s = 0; s < S; s++) {
+        carry[s] = 0;
+        value[s] = 0;
+    }
+    auto corner = [&](int32_t j) {
+        for (int s = 0; s < S; s++) {
+            int32_t k = j - s;
+            if (k < 0 || k >= len)
+                continue;
+            int32_t multiplier = len - k;
+            int32_t x = carry[s] * multiplier + 10 * cell[k];
+            if (k == len - 1) {
+                cell[k] = x % 10;
+                value[s] = x / 10;
+            } else {
+                int32_t denominator = 2 * multiplier - 1;
+                carry[s] = x / denominator;
+                cell[k] = x % denominator;
+            }
+        }
+    };
+
+    int32_t j = 0;
+    for (; j < S - 1; j++)
+        corner(j);
+    // Every step inside the array and above the last cell. Step s's multiplier
+    // and denominator on diagonal j are those of step 0 plus s and 2s.
+    int32_t multiplier = len - j;
+    int32_t denominator = 2 * multiplier - 1;
+    for (; j <= len - 2; j++) {
+        int32_t *diagonal = cell + j;
+        for (int s = 0; s < S; s++) {
+            int32_t x = carry[s] * (multiplier + s) + 10 * diagonal[-s];
+            // Quotient and remainder of the same 32-bit operands: one division.
+            carry[s] = x / (denominator + 2 * s);
+            diagonal[-s] = x % (denominator + 2 * s);
+        }
+        multiplier -= 1;
+        denominator -= 2;
+    }
+    for (; j <= len + S - 2; j++)
+        corner(j);
+}
+
+// Runs count steps, 1 to S, in one sweep.
+template <int S>
+void run_steps(int32_t *cell, int32_t len, int32_t count, int32_t *value)
+{
+    if constexpr (S > 1) {
+        if (count < S) {
+            run_steps<S - 1>(cell, len, count, value);
+            return;
+        }
+    }
+    sweep<S>(cell, len, value);
+}
+
 }  // namespace
 
 pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
 
-// Multiplies the mixed-radix number by 10 and normalises it, top term first.
-// The step's value goes to last_quotient_ and its remainder modulo 10 stays
-// in the last cell (term 1).
-void pigenerator::step()
+// The value of the next step, from the steps run ahead; when none is left a
+// new sweep runs. A sweep never runs more steps than the calls still to come
+// need at the least: one for this call, and one for each later call that finds
+// no held nine to pay out. So n+1 calls run exactly the steps that a generator
+// running one step at a time would, and leave the array as it would.
+int32_t pigenerator::next_step_value()
 {
-    int32_t multiplier = static_cast<int32_t>(remainders_.size());
-    int32_t denominator = 2 * multiplier - 1;
-    int32_t carry = 0;
-    for (int32_t &cell : remainders_) {
-        int32_t x = carry * multiplier + 10 * cell;
-        // Quotient and remainder of the same 32-bit operands: one division.
-        carry = x / denominator;
-        cell = x % denominator;
-        multiplier -= 1;
-        denominator -= 2;
+    if (next_ahead_ == ahead_count_) {
+        int32_t later_calls = digit_count_ + 1 - calls_;
+        int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
+        int32_t count = needed < steps_per_sweep ? needed : steps_per_sweep;
+        run_steps<steps_per_sweep>(remainders_.data(), static_cast<int32_t>(remainders_.size()),
+                                   count, ahead_.data());
+        next_ahead_ = 0;
+        ahead_count_ = count;
     }
-    remainders_.back() = carry % 10;
-    last_quotient_ = carry / 10;
+    return ahead_[static_cast<std::size_t>(next_ahead_++)];
 }
 
 char pigenerator::nextdigit()
@@ -57,10 +132,10 @@ char pigenerator::nextdigit()
         return last_quotient_ == 10 ? '0' : '9';
     }
 
-    step();
+    last_quotient_ = next_step_value();
     while (last_quotient_ == 9) {
         held_nines_++;
-        step();
+        last_quotient_ = next_step_value();
     }
     char digit;
     if (last_quotient_ == 10) {

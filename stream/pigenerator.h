@@ -2,6 +2,7 @@
 // digit text of pi one character per call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,12 +27,21 @@ public:
     char nextdigit();
 
 private:
-    void step();
+    // Steps that sweep the remainder array together; see pigenerator.cpp.
+    static constexpr int steps_per_sweep = 8;
+
+    int32_t next_step_value();
 
     std::vector<int32_t> remainders_;  // cell k holds term L-k: the top term first
     int32_t digit_count_;
     int32_t held_nines_ = 0;           // nines held behind the predigit, paid out one per call
     int32_t calls_ = 0;                // calls of nextdigit so far
     int32_t predigit_ = 0;             // 0 to 8
-    int32_t last_quotient_ = 0;        // the last step's value, 0 to 10
+    int32_t last_quotient_ = 0;        // the value of the last step taken, 0 to 10
+
+    // Steps run ahead in one sweep whose values are not taken yet:
+    // ahead_[next_ahead_] up to ahead_[ahead_count_ - 1], in step order.
+    std::array<int32_t, steps_per_sweep> ahead_{};
+    int32_t next_ahead_ = 0;
+    int32_t ahead_count_ = 0;
 };

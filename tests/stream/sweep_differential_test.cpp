@@ -1,0 +1,206 @@
+// pigenerator sweeps several steps over the remainder array at once and keeps
+// the values of steps run ahead. Here its text is compared with that of a
+// plain spigot, one whole pass per step, for every count from 0 to 3000 and
+// for runs of larger ones, and copies taken while steps are held are shown to
+// go on alone.
+#include "pigenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pidigitstring.h"
+#include "reference.h"
+
+namespace {
+
+constexpr int batch = 8;
+
+// The plain spigot for a batch of counts, side by side: each count has its own
+// remainder array, top term first, and runs its own steps, each one pass from
+// the top cell down; the passes of the batch share one loop so that their
+// divisions overlap instead of each waiting for the one before. The arrays
+// end at the same row (term 1), and a count's cells above its own length hold
+// 0 and receive no carry, so they stay 0 and change nothing: all arrays can
+// have the height of the tallest.
+//
+// The digit text of count n is the first n+1 characters the released digits
+// spell: a step's value 9 is held, any other releases the predigit (raised by
+// one on a 10) and then the held nines (zeros on a 10). Steps run until every
+// count has its n+1 characters; later ones are ignored.
+std::array<std::string, batch> plain_texts(const std::array<int32_t, batch> &counts)
+{
+    const int32_t height = 10 * *std::max_element(counts.begin(), counts.end()) / 3;
+    // cell[k * batch + a]: cell k of count a's array, term height-k.
+    std::vector<int32_t> cell(static_cast<std::size_t>(height) * batch, 0);
+    for (int a = 0; a < batch; a++)
+        for (int32_t k = height - 10 * counts[a] / 3; k < height; k++)
+            cell[static_cast<std::size_t>(k) * batch + a] = 2;
+
+    std::array<std::string, batch> text;
+    std::array<int, batch> predigit{}, nines{};
+    auto complete = [&] {
+        for (int a = 0; a < batch; a++)
+            if (text[a].size() <= static_cast<std::size_t>(counts[a]))
+                return false;
+        return true;
+    };
+    while (!complete()) {
+        std::array<int32_t, batch> carry{};
+        for (int32_t k = 0; k < height; k++) {
+            int32_t *row = &cell[static_cast<std::size_t>(k) * batch];
+            const int32_t term = height - k;
+            for (int a = 0; a < batch; a++) {
+                int32_t x = carry[a] * term + 10 * row[a];
+                row[a] = x % (2 * term - 1);
+                carry[a] = x / (2 * term - 1);
+            }
+        }
+        for (int a = 0; a < batch; a++) {
+            if (height > 0)
+                cell[static_cast<std::size_t>(height - 1) * batch + a] = carry[a] % 10;
+            int q = carry[a] / 10;
+            if (q == 9) {
+                nines[a]++;
+            } else {
+                text[a] += static_cast<char>('0' + predigit[a] + (q == 10 ? 1 : 0));
+                text[a].append(static_cast<std::size_t>(nines[a]), q == 10 ? '0' : '9');
+                predigit[a] = q == 10 ? 0 : q;
+                nines[a] = 0;
+            }
+        }
+    }
+    for (int a = 0; a < batch; a++)
+        text[a].resize(static_cast<std::size_t>(counts[a]) + 1);
+    return text;
+}
+
+std::string plain_text(int32_t n)
+{
+    return plain_texts({n, n, n, n, n, n, n, n})[0];
+}
+
+// Checks the counts first, first+1, ... up to last in batches.
+void expect_same_texts(int32_t first, int32_t last)
+{
+    for (int32_t lo = first; lo <= last; lo += batch) {
+        std::array<int32_t, batch> counts;
+        for (int a = 0; a < batch; a++)
+            counts[a] = std::min(lo + a, last);
+        std::array<std::string, batch> want = plain_texts(counts);
+        for (int a = 0; a < batch && lo + a <= last; a++)
+            ASSERT_EQ(pidigitstring(counts[a]), want[a]) << "n=" << counts[a];
+    }
+}
+
+// The reference is the spigot: its texts show the digit 3 missing for one
+// digit, the last digit not raised for 32 and raised for 50, and the nines
+// paid out at 768.
+TEST(PlainGenerator, IsTheSpigot)
+{
+    using pitest::exact_text;
+    std::array<std::string, batch> got = plain_texts({0, 1, 12, 32, 50, 768, 769, 1000});
+    std::array<std::string, batch> want = {"0",           "02",           exact_text(12),
+                                           exact_text(31) + "4", exact_text(50), exact_text(768),
+                                           exact_text(769), exact_text(1000)};
+    EXPECT_EQ(got, want);
+}
+
+// The sanitizer build, in which this test runs about five times slower, sets
+// PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and one run of
+// larger counts instead of every count up to 3000 and three runs.
+#ifdef PI_SWEEP_TEST_REDUCED
+constexpr int32_t top_count = 1000;
+const int32_t large_runs[] = {4996};
+#else
+constexpr int32_t top_count = 3000;
+const int32_t large_runs[] = {4996, 7777, 9996};
+#endif
+
+// Counts 0 to top_count in slices of about equal cost (a count costs about
+// n^2), so that they run in parallel.
+constexpr int slices = 24;
+
+int32_t slice_start(int k)
+{
+    return static_cast<int32_t>(std::lround((top_count + 1) * std::cbrt(double(k) / slices)));
+}
+
+class GeneratorEqualsPlain : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratorEqualsPlain, ForEveryCountOfTheSlice)
+{
+    expect_same_texts(slice_start(GetParam()), slice_start(GetParam() + 1) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCount, GeneratorEqualsPlain, ::testing::Range(0, slices),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::to_string(slice_start(info.param)) + "_to_" +
+                                    std::to_string(slice_start(info.param + 1) - 1);
+                         });
+
+// Larger arrays, each count in a run of consecutive ones, so that the last
+// sweeps meet every number of steps left.
+class GeneratorEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(GeneratorEqualsPlainLarge, ForEightCountsFromHere)
+{
+    expect_same_texts(GetParam(), GetParam() + batch - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, GeneratorEqualsPlainLarge, ::testing::ValuesIn(large_runs));
+
+// A copy taken after any number of calls, whether or not steps run ahead are
+// still held, goes on with the same characters as the original. The copy runs
+// to the end first: had the two shared any state, the copy's later steps
+// would show in what the original gives afterwards.
+struct CopyRange {
+    int32_t n;
+    int first, last;  // calls made before the copy: every number from first to last
+};
+
+void PrintTo(const CopyRange &r, std::ostream *os)
+{
+    *os << "n=" << r.n << " copied after " << r.first << " to " << r.last << " calls";
+}
+
+class CopyWithStepsAhead : public ::testing::TestWithParam<CopyRange> {};
+
+TEST_P(CopyWithStepsAhead, GoesOnAlone)
+{
+    const auto [n, first, last] = GetParam();
+    const std::string want = plain_text(n);
+    for (int before = first; before <= last; before++) {
+        pigenerator original(n);
+        for (int c = 0; c < before; c++)
+            original.nextdigit();
+        pigenerator copy(original);
+        std::string from_copy, from_original;
+        for (int c = before; c <= n; c++)
+            from_copy += copy.nextdigit();
+        for (int c = before; c <= n; c++)
+            from_original += original.nextdigit();
+        const std::string rest = want.substr(static_cast<std::size_t>(before));
+        ASSERT_EQ(from_copy, rest) << "the copy after " << before << " calls";
+        ASSERT_EQ(from_original, rest) << "the original after " << before << " calls";
+        EXPECT_THROW(copy.nextdigit(), std::out_of_range);
+        EXPECT_THROW(original.nextdigit(), std::out_of_range);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyWithStepsAhead,
+    ::testing::Values(CopyRange{1, 0, 2},
+                      CopyRange{12, 0, 13},     // the last call runs two steps
+                      CopyRange{50, 0, 51},     // the last call raises the last digit
+                      CopyRange{200, 0, 201},
+                      CopyRange{769, 740, 770}  // six nines held and paid out
+                      ));
+
+}  // namespace
