@@ -24,6 +24,15 @@ add_custom_command(OUTPUT ${pi_wine_prefix}/system.reg
   VERBATIM)
 add_custom_target(wine_prefix ALL DEPENDS ${pi_wine_prefix}/system.reg)
 
+# Before any test runs, ctest lists the tests of each unit test program by
+# running it under Wine, with a few seconds for each: start the server and its
+# services first (cmake/wine-env; the server ends by itself soon after).
+list(TRANSFORM pi_wine_env REPLACE "(.+)" "[==[\\1]==]" OUTPUT_VARIABLE quoted_env)
+list(JOIN quoted_env " " quoted_env)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/wine_warm_up.cmake
+  CONTENT "execute_process(COMMAND ${quoted_env} wine wineboot OUTPUT_QUIET ERROR_QUIET)\n" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/wine_warm_up.cmake)
+
 # The server for the test run, with its service processes started up front
 # (see cmake/wine-env). One left over from listing the tests would not become
 # persistent: stop it first.
