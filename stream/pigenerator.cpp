@@ -32,6 +32,11 @@ std::size_t cell_count(int32_t n)
 // overlap. On the first S-1 diagonals the later steps have not reached the
 // array yet, on the last S-1 the earlier ones have left it; these corners are
 // done with checked updates.
+//
+// pigenerator sweeps six steps at a time. Measured with pi_stream_quiet against
+// the plain loop: 13 ns per cell update at one step; four to eight steps all
+// give 3.6 to 4 ns at 3,000 and 10,000 digits, six by a few percent the least;
+// ten are slower again.
 template <int S>
 void sweep(int32_t *cell, int32_t len, int32_t *value)
 {

@@ -28,7 +28,7 @@ public:
 
 private:
     // Steps that sweep the remainder array together; see pigenerator.cpp.
-    static constexpr int steps_per_sweep = 8;
+    static constexpr int steps_per_sweep = 6;
 
     int32_t next_step_value();
 
