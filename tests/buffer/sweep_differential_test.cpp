@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "count_slices.h"
 #include "reference.h"
 
 namespace {
@@ -116,27 +117,18 @@ constexpr int32_t top_count = 3000;
 const int32_t large_runs[] = {4997, 9996};
 #endif
 
-// Counts 0 to top_count in slices of about equal cost (a count costs about
-// n^2), so that they run in parallel.
-constexpr int slices = 24;
-
-int32_t slice_start(int k)
-{
-    return static_cast<int32_t>(std::lround((top_count + 1) * std::cbrt(double(k) / slices)));
-}
+// The counts 0 to top_count in slices of about equal cost, run in parallel.
+constexpr pitest::CountSlices every_count{top_count, 24};
 
 class SweptEqualsPlain : public ::testing::TestWithParam<int> {};
 
 TEST_P(SweptEqualsPlain, ForEveryCountOfTheSlice)
 {
-    expect_same_texts(slice_start(GetParam()), slice_start(GetParam() + 1) - 1);
+    expect_same_texts(every_count.first(GetParam()), every_count.last(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCount, SweptEqualsPlain, ::testing::Range(0, slices),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return std::to_string(slice_start(info.param)) + "_to_" +
-                                    std::to_string(slice_start(info.param + 1) - 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryCount, SweptEqualsPlain, ::testing::Range(0, every_count.slices),
+                         [](const ::testing::TestParamInfo<int> &info) { return every_count.name(info.param); });
 
 // Larger arrays, each count in a run of consecutive ones, so that the last
 // sweep of a call meets every number of steps left.
