@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "printable.h"
+
 namespace {
 
 struct Conversion {
@@ -12,19 +14,7 @@ struct Conversion {
     std::optional<int32_t> count;  // nullopt: refused
 };
 
-// Shows the argument with control characters escaped, so that test names stay on one line.
-void PrintTo(const Conversion &c, std::ostream *os)
-{
-    static const char hex[] = "0123456789abcdef";
-    *os << '"';
-    for (unsigned char ch : c.arg) {
-        if (ch < 0x20 || ch >= 0x7f)
-            *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
-        else
-            *os << ch;
-    }
-    *os << '"';
-}
+void PrintTo(const Conversion &c, std::ostream *os) { *os << pitest::printable(c.arg); }
 
 class BufferDigitCount : public ::testing::TestWithParam<Conversion> {};
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "printable.h"
+
 namespace {
 
 struct Conversion {
@@ -12,19 +14,7 @@ struct Conversion {
     std::optional<int32_t> count;  // nullopt: refused
 };
 
-// Shows the argument with bytes outside printable ASCII as \xNN.
-void PrintTo(const Conversion &c, std::ostream *os)
-{
-    static const char hex[] = "0123456789abcdef";
-    *os << '"';
-    for (unsigned char b : c.arg) {
-        if (b >= 0x20 && b < 0x7f)
-            *os << static_cast<char>(b);
-        else
-            *os << "\\x" << hex[b >> 4] << hex[b & 15];
-    }
-    *os << '"';
-}
+void PrintTo(const Conversion &c, std::ostream *os) { *os << pitest::printable(c.arg); }
 
 class StreamDigitCount : public ::testing::TestWithParam<Conversion> {};
 

@@ -48,35 +48,11 @@ constexpr auto child_time_limit = std::chrono::seconds(120);
     _exit(127);
 }
 
-std::string read_file(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(const fs::path &p, const std::string &content)
 {
     std::ofstream out(p, std::ios::binary);
     out << content;
 }
-
-// A fresh folder for one case, removed again when the case ends.
-struct CaseFolder {
-    fs::path path;
-    CaseFolder()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "pi-blackbox-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        fs::create_directory(path / "folder");
-    }
-    ~CaseFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 bool sets_locale(const std::vector<std::string> &env)
 {
@@ -87,6 +63,27 @@ bool sets_locale(const std::vector<std::string> &env)
 }
 
 }  // namespace
+
+CaseFolder::CaseFolder()
+{
+    std::string tmpl = (fs::temp_directory_path() / "pi-blackbox-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = tmpl;
+    fs::create_directory(path / "folder");
+}
+
+CaseFolder::~CaseFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::string read_file(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 Options &options()
 {

@@ -7,6 +7,7 @@
 // under test (--eol), which lets the same tables check Windows builds.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -60,6 +61,19 @@ struct Result {
 // Runs argv (argv[0] the program) in folder cwd.
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
            bool memory_limit, const std::vector<std::string> &env);
+
+// A fresh folder for one case, holding the subfolder "folder"; removed again
+// when the case ends.
+struct CaseFolder {
+    std::filesystem::path path;
+    CaseFolder();
+    ~CaseFolder();
+    CaseFolder(const CaseFolder &) = delete;
+    CaseFolder &operator=(const CaseFolder &) = delete;
+};
+
+// The whole content of a file, as bytes.
+std::string read_file(const std::filesystem::path &p);
 
 // Replaces every "\n" in text with the line end under test.
 std::string with_eol(const std::string &text);

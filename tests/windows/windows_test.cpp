@@ -91,30 +91,6 @@ const WindowsCase stop64[] = {
     {"quiet_address_16_digits", P::quiet, {"-5"},  "Runtime error 201 at [0-9A-F]{16}\r\n", 201},
 };
 
-std::string read_file(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A fresh folder for one case with the subfolder "folder", removed afterwards.
-struct CaseFolder {
-    fs::path path;
-    CaseFolder()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "pi-windows-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        fs::create_directory(path / "folder");
-    }
-    ~CaseFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 class WindowsPrograms : public ::testing::TestWithParam<WindowsCase> {};
 
 TEST_P(WindowsPrograms, Run)
@@ -124,7 +100,7 @@ TEST_P(WindowsPrograms, Run)
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
         << "usage: TEST --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf] [--windows]";
 
-    CaseFolder folder;
+    pitest::CaseFolder folder;
     const fs::path file = folder.path / c.file;
     if (c.before)
         std::ofstream(file, std::ios::binary) << pitest::with_eol(*c.before);
@@ -143,7 +119,7 @@ TEST_P(WindowsPrograms, Run)
     }
     if (c.after) {
         ASSERT_TRUE(fs::is_regular_file(file)) << c.file << " should exist";
-        EXPECT_EQ(read_file(file), pitest::with_eol(*c.after)) << "content of " << c.file;
+        EXPECT_EQ(pitest::read_file(file), pitest::with_eol(*c.after)) << "content of " << c.file;
     } else {
         EXPECT_FALSE(fs::exists(file)) << c.file << " should not exist";
     }
