@@ -11,16 +11,19 @@
 
 // Converts text for destination: on Windows to the console's output code
 // page for a console and to the ANSI code page otherwise; elsewhere to the
-// encoding of the locale. A character the encoding lacks, or a lone
-// surrogate, becomes '?'.
+// encoding of the locale, a byte kept by decode_from_locale becoming that
+// byte again. A character the encoding lacks, or another lone surrogate,
+// becomes '?'.
 std::string encode(text_view text, std::FILE *destination);
 
 #ifndef _WIN32
-// Converts text to the encoding of the locale (file names).
+// Converts text to the encoding of the locale (file names), as encode does.
 std::string encode_for_locale(text_view text);
 
-// Converts a parameter from the encoding of the locale; a byte that starts
-// no valid character becomes U+FFFD.
+// Converts a parameter from the encoding of the locale, losing nothing: a
+// byte that starts no character of the encoding, or whose character would
+// not encode back to the same bytes, is kept as the lone surrogate
+// U+DC00 + byte. encode_for_locale gives back exactly the bytes decoded.
 counted_string decode_from_locale(const char *bytes);
 #endif
 
