@@ -49,10 +49,11 @@ void append_utf16(counted_string &out, char32_t c)
     }
 }
 
-// Converts text into out, which has room for MB_LEN_MAX bytes per code unit;
-// returns the number of bytes. A character the encoding lacks, or a lone
-// surrogate that stands for no byte, becomes '?'.
-std::size_t encode_into(text_view text, char *out)
+}  // namespace
+
+static_assert(MB_LEN_MAX <= max_bytes_per_unit, "a character's bytes must fit");
+
+std::size_t encode(text_view text, std::FILE *, char *out)
 {
     char *const start = out;
     for (std::size_t i = 0; i < text.size(); i++) {
@@ -75,24 +76,17 @@ std::size_t encode_into(text_view text, char *out)
     return static_cast<std::size_t>(out - start);
 }
 
-}  // namespace
-
 std::string encode_for_locale(text_view text)
 {
     std::string out;
-    char bytes[2 * MB_LEN_MAX];
+    char bytes[2 * max_bytes_per_unit];
     // One code unit at a time, a surrogate pair together.
     for (std::size_t i = 0; i < text.size(); i++) {
         const std::size_t units = is_high_surrogate(text[i]) && i + 1 < text.size() ? 2 : 1;
-        out.append(bytes, encode_into(text.substr(i, units), bytes));
+        out.append(bytes, encode(text.substr(i, units), nullptr, bytes));
         i += units - 1;
     }
     return out;
-}
-
-std::string encode(text_view text, std::FILE *)
-{
-    return encode_for_locale(text);
 }
 
 counted_string decode_from_locale(const char *bytes)
