@@ -5,9 +5,9 @@
 #if PI_TEXT_WIDTH == 16 && defined(_WIN32)
 
 #include <io.h>
+#include <windows.h>
 
 #include <cstring>
-#include <windows.h>
 
 namespace {
 
@@ -36,6 +36,7 @@ std::size_t encode(text_view text, std::FILE *destination, char *out)
         flags = 0;
         size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr, nullptr);
     }
+    // No code page makes more than 4 bytes of a code unit; the capacity is a guard.
     if (size <= 0 || size > capacity) {
         std::memset(out, '?', text.size());
         return text.size();
