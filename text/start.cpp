@@ -15,8 +15,10 @@
 
 namespace {
 
-// Memory that cannot be had, wherever it is asked for (parameters, output,
-// the digit text): run-time error 203, which stops the program at once.
+// Memory that cannot be had, wherever it is asked for (parameters, file
+// streams, the digit text): run-time error 203. It stops the program at once
+// (see main), so the handler neither returns nor throws, and nothing needs
+// memory to report it.
 void memory_exhausted()
 {
     raise_run_time_error(out_of_memory);
@@ -30,6 +32,7 @@ int wmain(int argc, wchar_t **argv)
 int main(int argc, char **argv)
 #endif
 {
+    // Before anything asks for memory.
     stop_run_time_errors_at_once();
     std::set_new_handler(memory_exhausted);
 #ifdef _WIN32

@@ -64,7 +64,9 @@ Outcome run_child(const std::vector<std::string> &argv, const fs::path &cwd,
         if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(126);
         execve(args[0], args.data(), envp.data());
-        _exit(126);
+        // The system refused to start the program for want of memory, as
+        // the loader does with exit code 127 once the program is mapped.
+        _exit(errno == ENOMEM ? 127 : 126);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -22,7 +22,8 @@ std::vector<std::string> environment_without_locale(const std::vector<std::strin
 
 // Runs argv (argv[0] the program's path) in folder cwd with exactly the
 // environment env. A nonzero address_space is set as the child's RLIMIT_AS
-// in bytes before the program starts.
+// in bytes before the program starts. When the program cannot be started
+// at all the exit code is 126, or 127 when memory was lacking for it.
 Outcome run_child(const std::vector<std::string> &argv, const std::filesystem::path &cwd,
                   const std::vector<std::string> &env, std::size_t address_space = 0);
 
