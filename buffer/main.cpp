@@ -3,6 +3,7 @@
 // computes the same text and drops it.
 //
 // usage: pi #DIGITS [FILE]
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,7 +53,14 @@ int main(int argc, char **argv)
     }
 
     // The file is opened only now, after the computation.
+    errno = 0;
     std::FILE *file = std::fopen(argv[2], "w");
+    if (file == nullptr && errno == ENOMEM) {
+        // The stream itself could not be had; the file was not created.
+        std::free(text);
+        std::fprintf(stderr, "Out of memory\n");
+        return 4;
+    }
     if (file == nullptr) {
         std::free(text);
         std::fprintf(stderr, "Cannot open %s\n", argv[2]);

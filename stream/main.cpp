@@ -3,7 +3,10 @@
 // computes the same text and drops it.
 //
 // usage: pi #DIGITS [FILE]
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -15,6 +18,16 @@
 
 #include "digit_count.h"
 #include "pidigitstring.h"
+
+// Memory that cannot be had, wherever it is asked for: the report and exit
+// code 4. Ending here, before anything is thrown, needs no memory, where a
+// std::bad_alloc would need some for itself. Nothing has been written yet:
+// the output, once begun, asks for no memory.
+[[noreturn]] static void memory_exhausted()
+{
+    std::fputs("Out of memory\n", stderr);
+    std::exit(4);
+}
 
 #ifndef PI_QUIET
 static int cannot_write(const char *name)
@@ -37,13 +50,8 @@ int main(int argc, char **argv)
     }
 
     // Within the accepted counts building can fail only for want of memory.
-    std::string text;
-    try {
-        text = pidigitstring(*n);
-    } catch (const std::bad_alloc &) {
-        std::cerr << "Out of memory" << std::endl;
-        return 4;
-    }
+    std::set_new_handler(memory_exhausted);
+    const std::string text = pidigitstring(*n);
 
 #ifdef PI_QUIET
     return 0;
@@ -54,8 +62,16 @@ int main(int argc, char **argv)
         return std::cout ? 0 : cannot_write("standard output");
     }
 
-    // The file is opened only now, after the computation.
-    std::ofstream file(argv[2]);
+    // The file is opened only now, after the computation. The stream's buffer
+    // is given to it beforehand: the stream would otherwise ask for it only
+    // after creating the file, and a want of memory would then leave it empty.
+    static char file_buffer[BUFSIZ];
+    std::ofstream file;
+    file.rdbuf()->pubsetbuf(file_buffer, sizeof file_buffer);
+    errno = 0;
+    file.open(argv[2]);
+    if (!file && errno == ENOMEM)
+        memory_exhausted();
     if (!file) {
         std::cerr << "Cannot open " << argv[2] << std::endl;
         return 2;

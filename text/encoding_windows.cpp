@@ -7,6 +7,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstring>
+
 namespace {
 
 bool is_console(std::FILE *stream)
@@ -18,13 +20,14 @@ bool is_console(std::FILE *stream)
 
 }  // namespace
 
-std::string encode(text_view text, std::FILE *destination)
+std::size_t encode(text_view text, std::FILE *destination, char *out)
 {
     if (text.empty())
-        return {};
+        return 0;
     const UINT code_page = is_console(destination) ? GetConsoleOutputCP() : CP_ACP;
     const wchar_t *wide = reinterpret_cast<const wchar_t *>(text.data());
     const int length = static_cast<int>(text.size());
+    const int capacity = static_cast<int>(max_bytes_per_unit * text.size());
     // No best fit: a character the code page lacks becomes '?', never a
     // look-alike (pi as "p"). UTF-8 and a few other code pages take no flags.
     DWORD flags = WC_NO_BEST_FIT_CHARS;
@@ -33,11 +36,12 @@ std::string encode(text_view text, std::FILE *destination)
         flags = 0;
         size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr, nullptr);
     }
-    if (size <= 0)
-        return std::string(text.size(), '?');
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(code_page, flags, wide, length, out.data(), size, nullptr, nullptr);
-    return out;
+    // No code page makes more than 4 bytes of a code unit; the capacity is a guard.
+    if (size <= 0 || size > capacity) {
+        std::memset(out, '?', text.size());
+        return text.size();
+    }
+    return static_cast<std::size_t>(WideCharToMultiByte(code_page, flags, wide, length, out, size, nullptr, nullptr));
 }
 
 #endif

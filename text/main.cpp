@@ -20,7 +20,7 @@ int run_program(const parameters &params)
         return 0;
     }
 
-    const counted_string count = params[1];
+    const counted_string &count = params[1];
     int32_t n;
     if (!convert_digit_count(count, &n)) {
         write_text(stdout, PI_TEXT("Invalid # digits: "));
@@ -45,7 +45,7 @@ int run_program(const parameters &params)
 
     // FILE is created before the computation: a name that cannot be created
     // costs no computing time.
-    const counted_string name = params[2];
+    const counted_string &name = params[2];
     text_file file;
     if (!file.create(name)) {
         write_text(stdout, PI_TEXT("Cannot open "));

@@ -22,9 +22,10 @@ parameters::parameters(int argc, char **argv)
 }
 #endif
 
-counted_string parameters::operator[](int n) const
+const counted_string &parameters::operator[](int n) const
 {
+    static const counted_string none;
     if (n < 1 || n > count())
-        return {};
+        return none;
     return words_[static_cast<std::size_t>(n - 1)];
 }

@@ -25,7 +25,7 @@ public:
     int count() const { return static_cast<int>(words_.size()); }
 
     // Parameter n, from 1; empty beyond count().
-    counted_string operator[](int n) const;
+    const counted_string &operator[](int n) const;
 
 private:
     std::vector<counted_string> words_;

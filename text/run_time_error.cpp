@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(_MSC_VER)
 #include <intrin.h>
@@ -9,6 +10,10 @@
 #else
 #define PI_RETURN_ADDRESS() __builtin_return_address(0)
 #endif
+
+namespace {
+bool stop_at_once = false;
+}
 
 // Not inlined: the return address must lie in the routine that raised the error.
 #if defined(_MSC_VER)
@@ -18,33 +23,51 @@ __attribute__((noinline))
 #endif
 void raise_run_time_error(int number)
 {
-    throw run_time_error{number, reinterpret_cast<std::uintptr_t>(PI_RETURN_ADDRESS())};
+    const run_time_error error{number, reinterpret_cast<std::uintptr_t>(PI_RETURN_ADDRESS())};
+    if (stop_at_once)
+        run_time_error_stop(error);
+    throw error;
 }
 
-std::string run_time_error_message(int number, std::uint64_t address, int address_digits)
+void stop_run_time_errors_at_once()
 {
-    std::string message = "Runtime error     at " + std::string(static_cast<std::size_t>(address_digits), '0');
+    stop_at_once = true;
+}
+
+int format_run_time_error(char *out, int number, std::uint64_t address, int address_digits)
+{
+    static const char template_start[] = "Runtime error     at ";
+    const int length = static_cast<int>(sizeof template_start - 1) + address_digits;
+    std::memcpy(out, template_start, sizeof template_start - 1);
+    std::memset(out + sizeof template_start - 1, '0', static_cast<std::size_t>(address_digits));
 
     // The number is written leftwards from its last digit on the 17th character.
-    std::size_t pos = 17;
+    int pos = 17;
     unsigned n = static_cast<unsigned>(number);
     do {
-        message[--pos] = static_cast<char>('0' + n % 10);
+        out[--pos] = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n != 0 && pos > 0);
 
     static const char hex_digits[] = "0123456789ABCDEF";
-    const std::size_t first_zero = message.size() - static_cast<std::size_t>(address_digits);
-    for (pos = message.size(); address != 0 && pos > first_zero; address >>= 4)
-        message[--pos] = hex_digits[address & 0xF];
-    return message;
+    const int first_zero = length - address_digits;
+    for (pos = length; address != 0 && pos > first_zero; address >>= 4)
+        out[--pos] = hex_digits[address & 0xF];
+    return length;
+}
+
+std::string run_time_error_message(int number, std::uint64_t address, int address_digits)
+{
+    char message[max_run_time_error_message];
+    return std::string(message, static_cast<std::size_t>(format_run_time_error(message, number, address, address_digits)));
 }
 
 void run_time_error_stop(const run_time_error &error)
 {
     std::fflush(stdout);
-    const std::string message = run_time_error_message(error.number, error.address, 2 * sizeof(void *));
-    std::fputs(message.c_str(), stdout);
+    char message[max_run_time_error_message];
+    const int length = format_run_time_error(message, error.number, error.address, 2 * sizeof(void *));
+    std::fwrite(message, 1, static_cast<std::size_t>(length), stdout);
     std::fputs("\r\n", stdout);
     std::fflush(stdout);
     std::exit(error.number);

@@ -1,19 +1,23 @@
 #include "text_output.h"
 
+#include <cerrno>
+
 #include "encoding.h"
+#include "run_time_error.h"
 
 void write_text(std::FILE *stream, text_view text)
 {
 #if PI_TEXT_WIDTH == 16
-    // In pieces, so that a long digit text needs no second copy of its size.
-    constexpr std::size_t piece = 4096;
+    // In pieces through a buffer of its own: writing needs no memory, so
+    // that output, once begun, is never cut short by a run-time error.
+    constexpr std::size_t piece = 1024;
+    char bytes[piece * max_bytes_per_unit];
     while (!text.empty()) {
         std::size_t n = text.size() < piece ? text.size() : piece;
         // Keep a surrogate pair together.
         if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF)
             n--;
-        const std::string bytes = encode(text.substr(0, n), stream);
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        std::fwrite(bytes, 1, encode(text.substr(0, n), stream, bytes), stream);
         text.remove_prefix(n);
     }
 #else
@@ -28,6 +32,7 @@ void write_line_end(std::FILE *stream)
 
 bool text_file::create(const counted_string &name)
 {
+    errno = 0;
 #if defined(_WIN32) && PI_TEXT_WIDTH == 16
     stream_ = _wfopen(reinterpret_cast<const wchar_t *>(name.c_str()), L"wb");
 #elif PI_TEXT_WIDTH == 16
@@ -35,6 +40,9 @@ bool text_file::create(const counted_string &name)
 #else
     stream_ = std::fopen(name.c_str(), "wb");
 #endif
+    // A stream needs memory of its own: without it, run-time error 203.
+    if (stream_ == nullptr && errno == ENOMEM)
+        raise_run_time_error(out_of_memory);
     return stream_ != nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "text_char.h"
 
 // Writes text to stream; 16-bit text is converted on the way (encoding.h).
+// Needs no memory of its own.
 // A failure stays on the stream (std::ferror) until it is flushed or closed.
 void write_text(std::FILE *stream, text_view text);
 
@@ -21,7 +22,8 @@ public:
     text_file &operator=(const text_file &) = delete;
     ~text_file();
 
-    // Creates the file named name; false when the system refuses it.
+    // Creates the file named name; false when the system refuses it. Memory
+    // that the system lacks for it raises run-time error 203.
     bool create(const counted_string &name);
 
     std::FILE *stream() const { return stream_; }

@@ -18,6 +18,9 @@ protected:
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
+// The lone surrogate that keeps a byte no character of the locale starts.
+constexpr char16_t escaped(unsigned char byte) { return char16_t(0xDC00 + byte); }
+
 struct Decoding {
     std::string bytes;
     std::u16string text;
@@ -36,9 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         Decoding{"10", u"10"}, Decoding{"", u""},
         Decoding{"\xCF\x80", u"\u03C0"},
         Decoding{"a\xF0\x9F\x98\x80z", u"a\U0001F600z"},  // beyond 16 bits: a surrogate pair
-        Decoding{"1\xFF" "2", u"1\uFFFD" "2"},            // no UTF-8 at all
-        Decoding{"1\xCF", u"1\uFFFD"},                    // cut off at the end
-        Decoding{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}));  // an encoded surrogate
+        // bytes that decode to nothing are kept as U+DC00 + byte
+        Decoding{"1\xFF" "2", {u'1', escaped(0xFF), u'2'}},                // no UTF-8 at all
+        Decoding{"1\xCF", {u'1', escaped(0xCF)}},                           // cut off at the end
+        Decoding{"\xED\xA0\x80", {escaped(0xED), escaped(0xA0), escaped(0x80)}}));  // an encoded surrogate
 
 struct Encoding {
     std::u16string text;

@@ -84,12 +84,8 @@ const Case cases[] = {
     {"quiet_rejected",          P::quiet,    {"10 "},               invalid("10 "), "", 1},
     {"non_ascii_echoed",        P::printing, {pi_sign},             invalid(pi_sign), "", 1, {}, {}, S::pipe, false, {utf8}},
     {"quiet_non_ascii_echoed",  P::quiet,    {"1" + pi_sign},       invalid("1" + pi_sign), "", 1, {}, {}, S::pipe, false, {utf8}},
-#if PI_TEXT_WIDTH == 16
-    // decoded from the locale: a byte that is no UTF-8 comes back as U+FFFD
-    {"invalid_utf8_replaced",   P::printing, {"1\xFF"},             invalid("1\xEF\xBF\xBD"), "", 1, {}, {}, S::pipe, false, {utf8}},
-#else
+    // a byte that is no UTF-8 comes back as it was given
     {"bytes_echoed_as_held",    P::printing, {"1\xFF"},             invalid("1\xFF"), "", 1, {}, {}, S::pipe, false, {utf8}},
-#endif
 
     // FILE: created before the computation, emptied if present
     {"file_created",            P::printing, {"10", "out.txt"},     "", "", 0, std::nullopt, ten},
