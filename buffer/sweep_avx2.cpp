@@ -7,7 +7,7 @@
 namespace {
 
 #ifdef __x86_64__
-constexpr int avx2_registers = 6;  // of 16
+constexpr int avx2_registers = 8;  // of 16: a few spill, yet measured the best
 #else
 constexpr int avx2_registers = 3;  // of 8
 #endif
@@ -29,7 +29,6 @@ struct avx2_double {
     typedef i64x4 I;
     static constexpr int W = 4;
     static constexpr int R = avx2_registers;
-    static constexpr bool fused = true;
     static constexpr T round = round_double;
     static V fma(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
 };

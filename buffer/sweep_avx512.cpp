@@ -28,7 +28,6 @@ struct avx512_double {
     typedef i64x8 I;
     static constexpr int W = 8;
     static constexpr int R = avx512_registers;
-    static constexpr bool fused = true;
     static constexpr T round = round_double;
     static V fma(V a, V b, V c) { return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
 };

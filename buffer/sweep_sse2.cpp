@@ -29,7 +29,6 @@ struct sse2_double {
     typedef i64x2 I;
     static constexpr int W = 2;
     static constexpr int R = sse2_registers;
-    static constexpr bool fused = false;
     static constexpr T round = round_double;
     static V fma(V a, V b, V c) { return a * b + c; }
 };

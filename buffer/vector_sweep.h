@@ -53,7 +53,7 @@
 //   cell at every count.
 //   Everything else is sums and products of integers below 2^24 (float) or
 //   2^53 (double), exact with or without FMA: the kernel keeps u = v - i per
-//   cell, y = 10u + 9i + (i+1)c, and the new u = y - q*d (= x - q*d - i).
+//   cell, y = 10u + ((i+1)c + 9i), and the new u = y - q*d (= x - q*d - i).
 //   The flags of the instruction-set sources include -ffp-contract=off, so
 //   the compiler fuses nothing on its own: every rounding counted above is
 //   the one written in the code.
@@ -160,7 +160,10 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
         V q0;
 #pragma GCC unroll 16
         for (int r = 0; r < R; r++) {
-            V y = Set::fma(mul[r], c[r], Set::fma(u[r], ten, nine_i[r]));
+            // 10u first joins y in the last step: the chain from one tick's
+            // u to the next's is then y, s, q, u (15 cycles with FMA), and
+            // so is the one through the carry.
+            V y = Set::fma(u[r], ten, Set::fma(mul[r], c[r], nine_i[r]));
             V q = Set::fma(y, inv[r], round) - round;
             V next = Set::fma(q, neg_d[r], y);
             if constexpr (decltype(kind)::masked) {
