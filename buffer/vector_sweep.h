@@ -140,16 +140,22 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
     V u[R];  // v - i, v the cell's value
     V c[R];  // the carry into the register's cells at the next tick
     for (int r = 0; r < R; r++) {
-        mul[r] = nine_i[r] = neg_d[r] = first_step[r] = u[r] = V{};
+        // The lanes are written as plain arrays, then copied whole.
+        T lane[5][W];
         for (int l = 0; l < W; l++) {
             int32_t j = l * R + r;
             int32_t i = base + j;
-            mul[r][l] = static_cast<T>(i + 1);
-            nine_i[r][l] = static_cast<T>(9 * i);
-            neg_d[r][l] = -static_cast<T>(2 * i + 1);
-            first_step[r][l] = static_cast<T>(j - (B - 1));
-            u[r][l] = static_cast<T>((i < len ? cell[i] : 0) - i);
+            lane[0][l] = static_cast<T>(i + 1);
+            lane[1][l] = static_cast<T>(9 * i);
+            lane[2][l] = -static_cast<T>(2 * i + 1);
+            lane[3][l] = static_cast<T>(j - (B - 1));
+            lane[4][l] = static_cast<T>((i < len ? cell[i] : 0) - i);
         }
+        __builtin_memcpy(&mul[r], lane[0], sizeof(V));
+        __builtin_memcpy(&nine_i[r], lane[1], sizeof(V));
+        __builtin_memcpy(&neg_d[r], lane[2], sizeof(V));
+        __builtin_memcpy(&first_step[r], lane[3], sizeof(V));
+        __builtin_memcpy(&u[r], lane[4], sizeof(V));
         c[r] = V{};
         inv[r] = (V{} + static_cast<T>(1)) / -neg_d[r];  // correctly rounded
     }
@@ -184,7 +190,7 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
     };
 
     // Before the first tick only the top lane of register R-1 needs a carry.
-    c[R - 1][W - 1] = static_cast<T>(carry[0]);
+    c[R - 1] = lane_shift(V{}, static_cast<T>(carry[0]));
     const int ticks = steps + B - 1;
     int t = 0;
     for (; t < B - 1; t++)
@@ -194,12 +200,15 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
     for (; t < ticks; t++)
         tick(t, ramp_tick{});
 
-    for (int r = 0; r < R; r++)
+    for (int r = 0; r < R; r++) {
+        T lane[W];
+        __builtin_memcpy(lane, &u[r], sizeof(V));
         for (int l = 0; l < W; l++) {
             int32_t i = base + l * R + r;
             if (i < len)
-                cell[i] = static_cast<int32_t>(u[r][l]) + i;
+                cell[i] = static_cast<int32_t>(lane[l]) + i;
         }
+    }
 }
 
 // One batch over the whole array: the blocks from the top down, then cell 0.
