@@ -46,14 +46,17 @@
 // - fused (one rounding, FMA): |fl(1/d) - 1/d| <= u/d with u = 2^-24
 //   (float), so the condition holds for |y| < 2^23. y <= 38i + 19, so float
 //   is exact for cells i <= 220,752.
-// - not fused (SSE2: a product then a sum, two roundings): the product's
-//   error adds a second factor, |y|/d * (2u + u^2) < 1/(2d) holds for
-//   |y| <= 2^22 - 1, so float is exact for cells i <= 110,375.
+// - not fused (SSE2: the product y*fl(1/d) is rounded, then the sum with M
+//   rounds it to an integer): fl(y*fl(1/d)) is off y/d by at most
+//   |y|/d * (2u + u^2), below 1/(2d) for |y| <= 2^22 - 1, so float is
+//   exact for cells i <= 110,375.
 // - double: u = 2^-53 and |y| < 2^31, far inside both conditions; every
 //   cell at every count.
 //   Everything else is sums and products of integers below 2^24 (float) or
 //   2^53 (double), exact with or without FMA: the kernel keeps u = v - i per
 //   cell, y = 10u + ((i+1)c + 9i), and the new u = y - q*d (= x - q*d - i).
+//   The carry buffer is float for double blocks too: carries are integers
+//   of 0..19.
 //   The flags of the instruction-set sources include -ffp-contract=off, so
 //   the compiler fuses nothing on its own: every rounding counted above is
 //   the one written in the code.
