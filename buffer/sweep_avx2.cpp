@@ -6,11 +6,10 @@
 
 namespace {
 
-#ifdef __x86_64__
-constexpr int avx2_registers = 8;  // of 16: a few spill, yet measured the best
-#else
-constexpr int avx2_registers = 3;  // of 8
-#endif
+// Registers per block, by measurement (N = 10,000, AMD Zen 4, i686 under
+// Wine): more than fit, since a few spills cost less than a tick that waits
+// for the latency of the one before.
+constexpr int avx2_registers = 8;
 
 struct avx2_float {
     typedef float T;

@@ -116,15 +116,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, LargeArray,
 
 class ShortArrays : public ::testing::TestWithParam<sweep_path> {};
 
-// Lengths 0..40 and lengths around the block sizes (12, 24, 32, 48, 64, 128
-// cells with 64-bit registers), from one to several hundred steps.
+// Lengths 0..40 and lengths around the block sizes (16 to 128 cells: 8 or 4
+// registers of 2 to 16 lanes), from one to several hundred steps.
 TEST_P(ShortArrays, SameAsIntegerSweep)
 {
     SKIP_UNLESS_RUNS(GetParam());
     std::vector<int32_t> lens;
     for (int32_t len = 0; len <= 40; len++)
         lens.push_back(len);
-    for (int32_t block : {12, 24, 32, 48, 64, 128})
+    for (int32_t block : {16, 32, 64, 128})
         for (int32_t len : {block, block + 1, block + 2, 2 * block, 2 * block + 1, 2 * block + 2})
             lens.push_back(len);
     lens.push_back(1000);
