@@ -1,0 +1,67 @@
+// The choice of the path, made from what the processor and the operating
+// system support; nothing else (no setting, no environment) takes part.
+#include "sweep_paths.h"
+
+batch_function path_batch(sweep_path path)
+{
+    switch (path) {
+    case path_integer:
+        return integer_batch;
+#ifdef PI_VECTOR_SWEEPS
+    case path_sse2:
+        return sse2_batch;
+    case path_avx2:
+        return avx2_batch;
+    case path_avx512:
+        return avx512_batch;
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+bool path_runs_here(sweep_path path)
+{
+    if (path_batch(path) == nullptr)
+        return false;
+#ifdef PI_VECTOR_SWEEPS
+    // GCC's checks of AVX2 and AVX-512 include the system's support for the
+    // wider registers (XGETBV).
+    __builtin_cpu_init();
+    switch (path) {
+    case path_sse2:
+        return __builtin_cpu_supports("sse2");
+    case path_avx2:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case path_avx512:
+        return __builtin_cpu_supports("avx512f");
+    default:
+        break;
+    }
+#endif
+    return path == path_integer;
+}
+
+sweep_path chosen_path()
+{
+    const sweep_path widest_first[] = {path_avx512, path_avx2, path_sse2};
+    for (sweep_path path : widest_first)
+        if (path_runs_here(path))
+            return path;
+    return path_integer;
+}
+
+const char *path_name(sweep_path path)
+{
+    switch (path) {
+    case path_integer:
+        return "integer";
+    case path_sse2:
+        return "sse2";
+    case path_avx2:
+        return "avx2";
+    case path_avx512:
+        return "avx512";
+    }
+    return "?";
+}
