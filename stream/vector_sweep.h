@@ -1,0 +1,254 @@
+// The vector sweep of the stream form, written once for any vector width.
+// Included only by the instruction-set sources (sweep_sse2.cpp,
+// sweep_avx2.cpp, sweep_avx512.cpp), each compiled with its own flags; the
+// lane operations below are those of the set the including source is built
+// for.
+//
+// Everything here has internal linkage and nothing here calls an inline or
+// template function of the standard library: such a function, compiled with
+// -mavx512f in one of these sources, could be the copy the linker keeps for
+// the generic code, and would then fault on a processor without AVX-512.
+#pragma once
+
+#include <immintrin.h>
+
+#include "sweep.h"
+
+namespace {
+
+// Terms are counted here from the bottom, as cell indexes of the mixed-radix
+// number: cell j is term j+1 (multiplier j+1, divisor 2j+1) and lives in
+// cells[len-1-j], since the generator keeps the top term first. Cell 0 is the
+// units cell.
+//
+// Exactness. For counts up to max_digit_count every value is a non-negative
+// integer below 2^31, the carry into any cell is at most 19, and at cell j
+// x = 10*v + (j+1)*c <= 39*j + 19 (v < 2j+1). Any valid state - each cell
+// below its divisor, the units cell below 10 - keeps these bounds from step to
+// step, whatever count it came from.
+//
+// The kernels hold x' = x + 1/2, formed exactly, and take the quotient as
+// q = floor(fl(x' * fl(1/d))). Exactly, x'/d = (2x+1)/(2d) has an odd
+// numerator, so it lies at least 1/(2d) away from every integer. The two
+// roundings (of 1/d and of the product) move it by a factor within
+// (1 +- u)^2, u the unit roundoff, so by less than x'/d * (2u + u^2), which
+// is below 1/(2d) while x' * (4u + 2u^2) < 1: then the rounded product lies
+// strictly between the same two integers as x'/d, and its floor is
+// floor(x'/d) = floor(x/d).
+//   float (u = 2^-24): exact for x' < 2^22 - 1, so for cells
+//     j <= float_top_cell = 107,545 (39*107545 + 19.5 = 4,194,274.5);
+//   double (u = 2^-53): exact for x' < 2^51, every cell at every count.
+// Everything else is an integer or half-integer operation whose exact result
+// is representable (below 2^22 in the float blocks, below 2^33 in the double
+// blocks), so it is exact with or without a fused multiply-add: x' = u + m*c
+// with u = 10*v + 1/2, the remainder x' - q*d = v' + 1/2 (q*d <= x'), and
+// 10*(v' + 1/2) - 9/2 = 10*v' + 1/2 for the next step. The quotient is at most
+// 19, so truncating it to an integer is its floor.
+constexpr int32_t float_top_cell = 107545;
+
+// The lane operations: a*b + c (one rounding where the set has a fused
+// multiply-add, two otherwise; every use is exact either way) and floor.
+#if defined(__AVX512F__)
+struct float_lanes {
+    typedef float T;
+    typedef __m512 V;
+    static constexpr int W = 16;
+    static V madd(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
+    // The zero-masking form: GCC 12 warns about the undefined source of the plain one.
+    static V floor(V y) { return _mm512_maskz_roundscale_ps(0xffff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+};
+struct double_lanes {
+    typedef double T;
+    typedef __m512d V;
+    static constexpr int W = 8;
+    static V madd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
+    static V floor(V y) { return _mm512_maskz_roundscale_pd(0xff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+};
+#elif defined(__AVX2__) && defined(__FMA__)
+struct float_lanes {
+    typedef float T;
+    typedef __m256 V;
+    static constexpr int W = 8;
+    static V madd(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
+    static V floor(V y) { return _mm256_floor_ps(y); }
+};
+struct double_lanes {
+    typedef double T;
+    typedef __m256d V;
+    static constexpr int W = 4;
+    static V madd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+    static V floor(V y) { return _mm256_floor_pd(y); }
+};
+#elif defined(__SSE2__)
+struct float_lanes {
+    typedef float T;
+    typedef __m128 V;
+    static constexpr int W = 4;
+    static V madd(V a, V b, V c) { return a * b + c; }
+    static V floor(V y) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(y)); }
+};
+struct double_lanes {
+    typedef double T;
+    typedef __m128d V;
+    static constexpr int W = 2;
+    static V madd(V a, V b, V c) { return a * b + c; }
+    static V floor(V y) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(y)); }
+};
+#else
+#error "vector_sweep.h needs SSE2, AVX2 with FMA or AVX-512"
+#endif
+
+template <class F>
+typename F::V splat(typename F::T x)
+{
+    typename F::V v = {};
+    for (int l = 0; l < F::W; l++)
+        v[l] = x;
+    return v;
+}
+
+// The carry vector moved down one lane: lane l takes lane l+1, the top lane
+// takes lane 0 of top.
+template <class F>
+typename F::V shift_down(typename F::V c, typename F::V top)
+{
+    if constexpr (F::W == 16)
+        return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    else if constexpr (F::W == 8)
+        return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8);
+    else if constexpr (F::W == 4)
+        return __builtin_shufflevector(c, top, 1, 2, 3, 4);
+    else
+        return __builtin_shufflevector(c, top, 1, 2);
+}
+
+// One tick of a block: every register, from the top one down, updates each
+// lane's cell for that lane's step; the carry c goes from register r to r-1
+// within the lane. On a ramp tick only the lanes with active = 1 change.
+template <class F, int R, bool Ramp>
+__attribute__((always_inline)) inline void tick(typename F::V *u, typename F::V &c,
+                                                const typename F::V *multiplier,
+                                                const typename F::V *divisor,
+                                                const typename F::V *inverse, typename F::V active)
+{
+    typedef typename F::V V;
+    const V ten = splat<F>(10), minus_four_half = splat<F>(-4.5);
+#pragma GCC unroll 16
+    for (int r = R - 1; r >= 0; r--) {
+        V x = F::madd(multiplier[r], c, u[r]);        // x' = 10*v + 1/2 + m*c
+        V q = F::floor(x * inverse[r]);
+        V remainder = F::madd(-q, divisor[r], x);     // v' + 1/2
+        V next = F::madd(remainder, ten, minus_four_half);  // 10*v' + 1/2
+        if constexpr (Ramp)
+            u[r] = F::madd(active, next - u[r], u[r]);
+        else
+            u[r] = next;
+        c = q;
+    }
+}
+
+// Runs the batch's steps over one block: the R*W cells from cell base up, in R
+// registers of W lanes, lane l of register r holding cell base + l*R + r.
+// Cells at or above len are virtual: 0, with carry 0 into them, they stay 0.
+// carry[s] holds the carry of step s into the block's top cell, and on return
+// the block's carry out of step s into the cell below it.
+//
+// At tick t lane l works on step t-(W-1-l): the carry out of a lane's bottom
+// register enters the top register of the lane below at the next tick, for the
+// same step. On the first and the last W-1 ticks some lanes have no step and
+// are left as they are.
+template <class F, int R>
+void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *carry)
+{
+    typedef typename F::T T;
+    typedef typename F::V V;
+    constexpr int W = F::W;
+
+    V u[R], multiplier[R], divisor[R], inverse[R];
+    for (int r = 0; r < R; r++) {
+        for (int l = 0; l < W; l++) {
+            int32_t j = base + l * R + r;
+            multiplier[r][l] = static_cast<T>(j + 1);
+            divisor[r][l] = static_cast<T>(2 * j + 1);
+            u[r][l] = static_cast<T>(j < len ? 10 * cells[len - 1 - j] : 0) + static_cast<T>(0.5);
+        }
+        // In the vector unit, so that it is rounded once even where scalar
+        // arithmetic would use the wider x87 registers.
+        inverse[r] = splat<F>(1) / divisor[r];
+    }
+
+    const int32_t ticks = steps + W - 1;
+    V c = splat<F>(0);
+    c[W - 1] = steps > 0 ? static_cast<T>(carry[0]) : 0;
+    auto pass_carry = [&](int32_t t) {
+        if (t >= W - 1)
+            carry[t - (W - 1)] = static_cast<float>(c[0]);
+        T top = t + 1 < steps ? static_cast<T>(carry[t + 1]) : 0;
+        c = shift_down<F>(c, splat<F>(top));
+    };
+    auto ramp_tick = [&](int32_t t) {
+        V active = {};
+        for (int l = 0; l < W; l++) {
+            int32_t step = t - (W - 1 - l);
+            active[l] = step >= 0 && step < steps ? 1 : 0;
+        }
+        tick<F, R, true>(u, c, multiplier, divisor, inverse, active);
+        pass_carry(t);
+    };
+
+    int32_t t = 0;
+    for (; t < W - 1 && t < ticks; t++)
+        ramp_tick(t);
+    for (; t < steps; t++) {
+        tick<F, R, false>(u, c, multiplier, divisor, inverse, c);
+        pass_carry(t);
+    }
+    for (; t < ticks; t++)
+        ramp_tick(t);
+
+    for (int r = 0; r < R; r++) {
+        V v = (u[r] - splat<F>(0.5)) / splat<F>(10);  // exact: v is an integer
+        for (int l = 0; l < W; l++) {
+            int32_t j = base + l * R + r;
+            if (j < len)
+                cells[len - 1 - j] = static_cast<int32_t>(v[l]);
+        }
+    }
+}
+
+// A whole batch: the blocks from the top one down to cell 1 - float blocks
+// while a block's top cell is within the float range, double blocks above -
+// then the units cell, scalar: x = 10*cell + carry, the cell keeps x mod 10
+// and x / 10 is the step's value.
+template <int R32, int R64>
+void sweep_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+{
+    float carry[max_batch_steps];
+    for (int32_t s = 0; s < steps; s++)
+        carry[s] = 0;
+
+    if (len >= 2) {
+        const int32_t top = len - 1;
+        constexpr int32_t float_cells = R32 * float_lanes::W, double_cells = R64 * double_lanes::W;
+        const int32_t float_blocks =
+            top <= float_top_cell ? (top + float_cells - 1) / float_cells : float_top_cell / float_cells;
+        const int32_t double_base = 1 + float_blocks * float_cells;
+        const int32_t double_blocks =
+            double_base <= top ? (top - double_base + double_cells) / double_cells : 0;
+        for (int32_t b = double_blocks - 1; b >= 0; b--)
+            run_block<double_lanes, R64>(cells, len, double_base + b * double_cells, steps, carry);
+        for (int32_t b = float_blocks - 1; b >= 0; b--)
+            run_block<float_lanes, R32>(cells, len, 1 + b * float_cells, steps, carry);
+    }
+
+    int32_t units = len > 0 ? cells[len - 1] : 0;
+    for (int32_t s = 0; s < steps; s++) {
+        int32_t x = 10 * units + static_cast<int32_t>(carry[s]);
+        units = x % 10;
+        values[s] = static_cast<uint8_t>(x / 10);
+    }
+    if (len > 0)
+        cells[len - 1] = units;
+}
+
+}  // namespace
