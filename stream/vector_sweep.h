@@ -54,7 +54,10 @@ struct float_lanes {
     typedef __m512 V;
     static constexpr int W = 16;
     static V madd(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
-    // The zero-masking form: GCC 12 warns about the undefined source of the plain one.
+    static V splat(T x) { return _mm512_set1_ps(x); }
+    static V min(V a, V b) { return _mm512_maskz_min_ps(0xffff, a, b); }
+    static V max(V a, V b) { return _mm512_maskz_max_ps(0xffff, a, b); }
+    // The zero-masking forms: GCC 12 warns about the undefined source of the plain ones.
     static V floor(V y) { return _mm512_maskz_roundscale_ps(0xffff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 };
 struct double_lanes {
@@ -62,6 +65,9 @@ struct double_lanes {
     typedef __m512d V;
     static constexpr int W = 8;
     static V madd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
+    static V splat(T x) { return _mm512_set1_pd(x); }
+    static V min(V a, V b) { return _mm512_maskz_min_pd(0xff, a, b); }
+    static V max(V a, V b) { return _mm512_maskz_max_pd(0xff, a, b); }
     static V floor(V y) { return _mm512_maskz_roundscale_pd(0xff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 };
 #elif defined(__AVX2__) && defined(__FMA__)
@@ -70,6 +76,9 @@ struct float_lanes {
     typedef __m256 V;
     static constexpr int W = 8;
     static V madd(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
+    static V splat(T x) { return _mm256_set1_ps(x); }
+    static V min(V a, V b) { return _mm256_min_ps(a, b); }
+    static V max(V a, V b) { return _mm256_max_ps(a, b); }
     static V floor(V y) { return _mm256_floor_ps(y); }
 };
 struct double_lanes {
@@ -77,6 +86,9 @@ struct double_lanes {
     typedef __m256d V;
     static constexpr int W = 4;
     static V madd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+    static V splat(T x) { return _mm256_set1_pd(x); }
+    static V min(V a, V b) { return _mm256_min_pd(a, b); }
+    static V max(V a, V b) { return _mm256_max_pd(a, b); }
     static V floor(V y) { return _mm256_floor_pd(y); }
 };
 #elif defined(__SSE2__)
@@ -85,6 +97,9 @@ struct float_lanes {
     typedef __m128 V;
     static constexpr int W = 4;
     static V madd(V a, V b, V c) { return a * b + c; }
+    static V splat(T x) { return _mm_set1_ps(x); }
+    static V min(V a, V b) { return _mm_min_ps(a, b); }
+    static V max(V a, V b) { return _mm_max_ps(a, b); }
     static V floor(V y) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(y)); }
 };
 struct double_lanes {
@@ -92,20 +107,14 @@ struct double_lanes {
     typedef __m128d V;
     static constexpr int W = 2;
     static V madd(V a, V b, V c) { return a * b + c; }
+    static V splat(T x) { return _mm_set1_pd(x); }
+    static V min(V a, V b) { return _mm_min_pd(a, b); }
+    static V max(V a, V b) { return _mm_max_pd(a, b); }
     static V floor(V y) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(y)); }
 };
 #else
 #error "vector_sweep.h needs SSE2, AVX2 with FMA or AVX-512"
 #endif
-
-template <class F>
-typename F::V splat(typename F::T x)
-{
-    typename F::V v = {};
-    for (int l = 0; l < F::W; l++)
-        v[l] = x;
-    return v;
-}
 
 // The carry vector moved down one lane: lane l takes lane l+1, the top lane
 // takes lane 0 of top.
@@ -122,29 +131,41 @@ typename F::V shift_down(typename F::V c, typename F::V top)
         return __builtin_shufflevector(c, top, 1, 2);
 }
 
-// One tick of a block: every register, from the top one down, updates each
-// lane's cell for that lane's step; the carry c goes from register r to r-1
-// within the lane. On a ramp tick only the lanes with active = 1 change.
+// One tick of a block. Each register updates every lane's cell for that
+// cell's step with the carry c[r] the register above made on the tick before
+// (for the top register: the bottom register of the lane above), and leaves
+// its own carry out in c[r-1] for the next tick; the bottom register's goes to
+// out. So the registers of one tick do not wait for one another. On a ramp
+// tick a cell changes only if its step lies in the batch: first[r] < t <
+// last[r] lane by lane.
 template <class F, int R, bool Ramp>
-__attribute__((always_inline)) inline void tick(typename F::V *u, typename F::V &c,
-                                                const typename F::V *multiplier,
-                                                const typename F::V *divisor,
-                                                const typename F::V *inverse, typename F::V active)
+__attribute__((always_inline)) inline typename F::V
+tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const typename F::V *divisor,
+     const typename F::V *inverse, const typename F::V *first, const typename F::V *last,
+     typename F::T t)
 {
     typedef typename F::V V;
-    const V ten = splat<F>(10), minus_four_half = splat<F>(-4.5);
+    const V ten = F::splat(10), minus_four_half = F::splat(-4.5);
+    const V zero = F::splat(0), one = F::splat(1), now = F::splat(t);
+    V out = zero;
 #pragma GCC unroll 16
-    for (int r = R - 1; r >= 0; r--) {
-        V x = F::madd(multiplier[r], c, u[r]);        // x' = 10*v + 1/2 + m*c
+    for (int r = 0; r < R; r++) {
+        V x = F::madd(multiplier[r], c[r], u[r]);           // x' = 10*v + 1/2 + m*c
         V q = F::floor(x * inverse[r]);
-        V remainder = F::madd(-q, divisor[r], x);     // v' + 1/2
+        V remainder = F::madd(-q, divisor[r], x);           // v' + 1/2
         V next = F::madd(remainder, ten, minus_four_half);  // 10*v' + 1/2
-        if constexpr (Ramp)
+        if constexpr (Ramp) {
+            V active = F::max(zero, F::min(one, F::min(now - first[r], last[r] - now)));
             u[r] = F::madd(active, next - u[r], u[r]);
-        else
+        } else {
             u[r] = next;
-        c = q;
+        }
+        if (r > 0)
+            c[r - 1] = q;
+        else
+            out = q;
     }
+    return out;
 }
 
 // Runs the batch's steps over one block: the R*W cells from cell base up, in R
@@ -153,61 +174,55 @@ __attribute__((always_inline)) inline void tick(typename F::V *u, typename F::V 
 // carry[s] holds the carry of step s into the block's top cell, and on return
 // the block's carry out of step s into the cell below it.
 //
-// At tick t lane l works on step t-(W-1-l): the carry out of a lane's bottom
-// register enters the top register of the lane below at the next tick, for the
-// same step. On the first and the last W-1 ticks some lanes have no step and
-// are left as they are.
+// At tick t the cell of register r in lane l works on step
+// t - R*(W-1-l) - (R-1-r): one tick behind the cell above it, which handed it
+// its carry for that step on the tick before. The carry out of a lane's bottom
+// register moves down one lane into the top register. On the first and the
+// last R*W-1 ticks some cells have no step and are left as they are.
 template <class F, int R>
 void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *carry)
 {
     typedef typename F::T T;
     typedef typename F::V V;
     constexpr int W = F::W;
+    constexpr int32_t lag = R * W - 1;  // the bottom cell's step is t - lag
 
-    V u[R], multiplier[R], divisor[R], inverse[R];
+    V u[R], c[R], multiplier[R], divisor[R], inverse[R], first[R], last[R];
     for (int r = 0; r < R; r++) {
         for (int l = 0; l < W; l++) {
             int32_t j = base + l * R + r;
+            int32_t behind = R * (W - 1 - l) + (R - 1 - r);
             multiplier[r][l] = static_cast<T>(j + 1);
             divisor[r][l] = static_cast<T>(2 * j + 1);
             u[r][l] = static_cast<T>(j < len ? 10 * cells[len - 1 - j] : 0) + static_cast<T>(0.5);
+            first[r][l] = static_cast<T>(behind - 1);
+            last[r][l] = static_cast<T>(steps + behind);
         }
         // In the vector unit, so that it is rounded once even where scalar
         // arithmetic would use the wider x87 registers.
-        inverse[r] = splat<F>(1) / divisor[r];
+        inverse[r] = F::splat(1) / divisor[r];
+        c[r] = F::splat(0);
     }
+    c[R - 1][W - 1] = steps > 0 ? static_cast<T>(carry[0]) : 0;
 
-    const int32_t ticks = steps + W - 1;
-    V c = splat<F>(0);
-    c[W - 1] = steps > 0 ? static_cast<T>(carry[0]) : 0;
-    auto pass_carry = [&](int32_t t) {
-        if (t >= W - 1)
-            carry[t - (W - 1)] = static_cast<float>(c[0]);
+    const int32_t ticks = steps + lag;
+    auto pass_carry = [&](int32_t t, V out) {
+        if (t >= lag)
+            carry[t - lag] = static_cast<float>(out[0]);
         T top = t + 1 < steps ? static_cast<T>(carry[t + 1]) : 0;
-        c = shift_down<F>(c, splat<F>(top));
-    };
-    auto ramp_tick = [&](int32_t t) {
-        V active = {};
-        for (int l = 0; l < W; l++) {
-            int32_t step = t - (W - 1 - l);
-            active[l] = step >= 0 && step < steps ? 1 : 0;
-        }
-        tick<F, R, true>(u, c, multiplier, divisor, inverse, active);
-        pass_carry(t);
+        c[R - 1] = shift_down<F>(out, F::splat(top));
     };
 
     int32_t t = 0;
-    for (; t < W - 1 && t < ticks; t++)
-        ramp_tick(t);
-    for (; t < steps; t++) {
-        tick<F, R, false>(u, c, multiplier, divisor, inverse, c);
-        pass_carry(t);
-    }
+    for (; t < lag && t < ticks; t++)
+        pass_carry(t, tick<F, R, true>(u, c, multiplier, divisor, inverse, first, last, static_cast<T>(t)));
+    for (; t < steps; t++)
+        pass_carry(t, tick<F, R, false>(u, c, multiplier, divisor, inverse, first, last, 0));
     for (; t < ticks; t++)
-        ramp_tick(t);
+        pass_carry(t, tick<F, R, true>(u, c, multiplier, divisor, inverse, first, last, static_cast<T>(t)));
 
     for (int r = 0; r < R; r++) {
-        V v = (u[r] - splat<F>(0.5)) / splat<F>(10);  // exact: v is an integer
+        V v = (u[r] - F::splat(0.5)) / F::splat(10);  // exact: v is an integer
         for (int l = 0; l < W; l++) {
             int32_t j = base + l * R + r;
             if (j < len)
