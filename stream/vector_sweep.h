@@ -28,7 +28,7 @@ namespace {
 // step, whatever count it came from.
 //
 // The kernels hold x' = x + 1/2, formed exactly, and take the quotient as
-// q = floor(fl(x' * fl(1/d))). Exactly, x'/d = (2x+1)/(2d) has an odd
+// q = floor(fl(x' * fl(1/d))) (rule A). Exactly, x'/d = (2x+1)/(2d) has an odd
 // numerator, so it lies at least 1/(2d) away from every integer. The two
 // roundings (of 1/d and of the product) move it by a factor within
 // (1 +- u)^2, u the unit roundoff, so by less than x'/d * (2u + u^2), which
@@ -36,18 +36,31 @@ namespace {
 // strictly between the same two integers as x'/d, and its floor is
 // floor(x'/d) = floor(x/d).
 //   float (u = 2^-24): exact for x' < 2^22 - 1, so for cells
-//     j <= float_top_cell = 107,545 (39*107545 + 19.5 = 4,194,274.5);
+//     j <= 107,545 (39*107545 + 19.5 = 4,194,274.5);
 //   double (u = 2^-53): exact for x' < 2^51, every cell at every count.
+// With AVX-512 the float quotient takes one rounding only (rule B):
+// s = fma(x', fl(1/d), 2^23) rounded toward minus infinity, q = s - 2^23.
+// The exact x' * fl(1/d) is within x'/d * u of x'/d, below 1/(2d) while
+// x' < 2^23, so it lies strictly between the same two integers as x'/d; at
+// most 19, plus 2^23 it falls where floats are the integers, and rounding it
+// down gives 2^23 + floor(x/d). Exact for cells j <= 215,092
+// (39*215092 + 19.5 = 8,388,607.5).
 // Everything else is an integer or half-integer operation whose exact result
-// is representable (below 2^22 in the float blocks, below 2^33 in the double
+// is representable (below 2^23 in the float blocks, below 2^33 in the double
 // blocks), so it is exact with or without a fused multiply-add: x' = u + m*c
 // with u = 10*v + 1/2, the remainder x' - q*d = v' + 1/2 (q*d <= x'), and
-// 10*(v' + 1/2) - 9/2 = 10*v' + 1/2 for the next step. The quotient is at most
-// 19, so truncating it to an integer is its floor.
-constexpr int32_t float_top_cell = 107545;
-
+// 10*(v' + 1/2) - 9/2 = 10*v' + 1/2 for the next step; on the ramp ticks also
+// u + a*(next - u) with a = 0 or 1, and the small integers that give a. The
+// quotient is at most 19, so truncating it to an integer is its floor.
+//
+// Lanes whose step lies outside the batch compute too, on valid cells and
+// carries of at most 19, so within the same bounds; their results are
+// dropped, and their carries reach only cells that are outside the batch too.
 // The lane operations: a*b + c (one rounding where the set has a fused
-// multiply-add, two otherwise; every use is exact either way) and floor.
+// multiply-add, two otherwise; every use is exact either way), floor, the
+// quotient by rule A or B, a scalar in every lane, min and max; top_cell is
+// the highest cell a float block may hold. The AVX-512 ones use the zero-masking
+// forms where GCC 12 warns about the undefined source of the plain ones.
 #if defined(__AVX512F__)
 struct float_lanes {
     typedef float T;
@@ -57,8 +70,13 @@ struct float_lanes {
     static V splat(T x) { return _mm512_set1_ps(x); }
     static V min(V a, V b) { return _mm512_maskz_min_ps(0xffff, a, b); }
     static V max(V a, V b) { return _mm512_maskz_max_ps(0xffff, a, b); }
-    // The zero-masking forms: GCC 12 warns about the undefined source of the plain ones.
     static V floor(V y) { return _mm512_maskz_roundscale_ps(0xffff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+    static constexpr int32_t top_cell = 215092;  // rule B
+    static V quotient(V x, V inverse)
+    {
+        const V shift = splat(8388608.0f);  // 2^23
+        return _mm512_fmadd_round_ps(x, inverse, shift, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC) - shift;
+    }
 };
 struct double_lanes {
     typedef double T;
@@ -69,6 +87,7 @@ struct double_lanes {
     static V min(V a, V b) { return _mm512_maskz_min_pd(0xff, a, b); }
     static V max(V a, V b) { return _mm512_maskz_max_pd(0xff, a, b); }
     static V floor(V y) { return _mm512_maskz_roundscale_pd(0xff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+    static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 #elif defined(__AVX2__) && defined(__FMA__)
 struct float_lanes {
@@ -80,6 +99,8 @@ struct float_lanes {
     static V min(V a, V b) { return _mm256_min_ps(a, b); }
     static V max(V a, V b) { return _mm256_max_ps(a, b); }
     static V floor(V y) { return _mm256_floor_ps(y); }
+    static constexpr int32_t top_cell = 107545;  // rule A
+    static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 struct double_lanes {
     typedef double T;
@@ -90,6 +111,7 @@ struct double_lanes {
     static V min(V a, V b) { return _mm256_min_pd(a, b); }
     static V max(V a, V b) { return _mm256_max_pd(a, b); }
     static V floor(V y) { return _mm256_floor_pd(y); }
+    static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 #elif defined(__SSE2__)
 struct float_lanes {
@@ -101,6 +123,8 @@ struct float_lanes {
     static V min(V a, V b) { return _mm_min_ps(a, b); }
     static V max(V a, V b) { return _mm_max_ps(a, b); }
     static V floor(V y) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(y)); }
+    static constexpr int32_t top_cell = 107545;  // rule A
+    static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 struct double_lanes {
     typedef double T;
@@ -111,6 +135,7 @@ struct double_lanes {
     static V min(V a, V b) { return _mm_min_pd(a, b); }
     static V max(V a, V b) { return _mm_max_pd(a, b); }
     static V floor(V y) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(y)); }
+    static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 #else
 #error "vector_sweep.h needs SSE2, AVX2 with FMA or AVX-512"
@@ -151,7 +176,7 @@ tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const 
 #pragma GCC unroll 16
     for (int r = 0; r < R; r++) {
         V x = F::madd(multiplier[r], c[r], u[r]);           // x' = 10*v + 1/2 + m*c
-        V q = F::floor(x * inverse[r]);
+        V q = F::quotient(x, inverse[r]);
         V remainder = F::madd(-q, divisor[r], x);           // v' + 1/2
         V next = F::madd(remainder, ten, minus_four_half);  // 10*v' + 1/2
         if constexpr (Ramp) {
@@ -246,7 +271,7 @@ void sweep_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
         const int32_t top = len - 1;
         constexpr int32_t float_cells = R32 * float_lanes::W, double_cells = R64 * double_lanes::W;
         const int32_t float_blocks =
-            top <= float_top_cell ? (top + float_cells - 1) / float_cells : float_top_cell / float_cells;
+            top <= float_lanes::top_cell ? (top + float_cells - 1) / float_cells : float_lanes::top_cell / float_cells;
         const int32_t double_base = 1 + float_blocks * float_cells;
         const int32_t double_blocks =
             double_base <= top ? (top - double_base + double_cells) / double_cells : 0;

@@ -4,8 +4,8 @@
 // state is valid when each cell is below its divisor and the units cell below
 // 10; every state a generator reaches is one, and every valid state keeps
 // the bounds the vector sweeps rely on. Large arrays reach beyond the float
-// range of the vector sweeps (cell 107,545), so float blocks, double blocks
-// and their seam all run. The integer sweep itself is checked against a plain
+// range of the vector sweeps (cell 107,545, or 215,092 with AVX-512), so
+// float blocks, double blocks and their seam all run. The integer sweep itself is checked against a plain
 // loop of one pass per step.
 #include "sweep.h"
 
@@ -75,8 +75,10 @@ const KernelCase kernel_cases[] = {
     {"Random300k", fill::random, {300000}, {1, 2, 3, 7, 15, 16, 37, 150}},
     {"Largest300k", fill::largest, {300000}, {1, 15, 37}},
     {"FullBatches", fill::random, {20000}, {max_batch_steps, max_batch_steps, 5}},
-    // The top cell 107,545 is the last one a float block may hold.
-    {"FloatLimit", fill::largest, {107545, 107546, 107547, 107548, 107546 + 128}, {1, 17, 40}},
+    // The top cell 107,545 (215,092 with AVX-512) is the last one a float
+    // block may hold.
+    {"FloatLimit", fill::largest, {107545, 107546, 107547, 107548, 107546 + 128, 215093, 215094},
+     {1, 17, 40}},
     {"Short", fill::random, short_lengths(), {1, 2, 3, 15, 37, max_batch_steps}},
     {"ShortLargest", fill::largest, short_lengths(), {1, 37}},
 };
