@@ -214,15 +214,21 @@ void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *
 
     V u[R], c[R], multiplier[R], divisor[R], inverse[R], first[R], last[R];
     for (int r = 0; r < R; r++) {
+        T m[W], d[W], v[W], f[W], e[W];
         for (int l = 0; l < W; l++) {
             int32_t j = base + l * R + r;
             int32_t behind = R * (W - 1 - l) + (R - 1 - r);
-            multiplier[r][l] = static_cast<T>(j + 1);
-            divisor[r][l] = static_cast<T>(2 * j + 1);
-            u[r][l] = static_cast<T>(j < len ? 10 * cells[len - 1 - j] : 0) + static_cast<T>(0.5);
-            first[r][l] = static_cast<T>(behind - 1);
-            last[r][l] = static_cast<T>(steps + behind);
+            m[l] = static_cast<T>(j + 1);
+            d[l] = static_cast<T>(2 * j + 1);
+            v[l] = static_cast<T>(j < len ? 10 * cells[len - 1 - j] : 0) + static_cast<T>(0.5);
+            f[l] = static_cast<T>(behind - 1);
+            e[l] = static_cast<T>(steps + behind);
         }
+        __builtin_memcpy(&multiplier[r], m, sizeof multiplier[r]);
+        __builtin_memcpy(&divisor[r], d, sizeof divisor[r]);
+        __builtin_memcpy(&u[r], v, sizeof u[r]);
+        __builtin_memcpy(&first[r], f, sizeof first[r]);
+        __builtin_memcpy(&last[r], e, sizeof last[r]);
         // In the vector unit, so that it is rounded once even where scalar
         // arithmetic would use the wider x87 registers.
         inverse[r] = F::splat(1) / divisor[r];
@@ -247,7 +253,9 @@ void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *
         pass_carry(t, tick<F, R, true>(u, c, multiplier, divisor, inverse, first, last, static_cast<T>(t)));
 
     for (int r = 0; r < R; r++) {
-        V v = (u[r] - F::splat(0.5)) / F::splat(10);  // exact: v is an integer
+        V exact = (u[r] - F::splat(0.5)) / F::splat(10);  // exact: v is an integer
+        T v[W];
+        __builtin_memcpy(v, &exact, sizeof v);
         for (int l = 0; l < W; l++) {
             int32_t j = base + l * R + r;
             if (j < len)

@@ -56,17 +56,14 @@ struct KernelCase {
     std::vector<int32_t> batches;  // run one after another on the same array
 };
 
-// 0 to 40 cells, and lengths around the block sizes of the paths (8 to 128
-// cells: 1 + a multiple of it is where a block ends).
+// Every length from 0 to 300 cells: the blocks of the paths hold 16 to 128
+// cells, so every path meets arrays shorter than a block and arrays that end
+// anywhere in a block.
 std::vector<int32_t> short_lengths()
 {
     std::vector<int32_t> lengths;
-    for (int32_t len = 0; len <= 40; len++)
+    for (int32_t len = 0; len <= 300; len++)
         lengths.push_back(len);
-    for (int32_t block : {64, 128, 256})
-        for (int32_t len = block - 1; len <= block + 2; len++)
-            lengths.push_back(len);
-    lengths.push_back(3 * 128 + 1);
     return lengths;
 }
 
@@ -74,12 +71,12 @@ const KernelCase kernel_cases[] = {
     // Steps 1, 2 and W-1 for every lane count (2, 4, 8, 16), 37, and more.
     {"Random300k", fill::random, {300000}, {1, 2, 3, 7, 15, 16, 37, 150}},
     {"Largest300k", fill::largest, {300000}, {1, 15, 37}},
-    {"FullBatches", fill::random, {20000}, {max_batch_steps, max_batch_steps, 5}},
+    {"FullBatches", fill::random, {1, 2, 41, 129, 20000}, {max_batch_steps, max_batch_steps, 5}},
     // The top cell 107,545 (215,092 with AVX-512) is the last one a float
     // block may hold.
     {"FloatLimit", fill::largest, {107545, 107546, 107547, 107548, 107546 + 128, 215093, 215094},
      {1, 17, 40}},
-    {"Short", fill::random, short_lengths(), {1, 2, 3, 15, 37, max_batch_steps}},
+    {"Short", fill::random, short_lengths(), {1, 2, 3, 15, 37, 300}},
     {"ShortLargest", fill::largest, short_lengths(), {1, 37}},
 };
 
