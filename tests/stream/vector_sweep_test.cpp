@@ -68,7 +68,8 @@ std::vector<int32_t> short_lengths()
 }
 
 const KernelCase kernel_cases[] = {
-    // Steps 1, 2 and W-1 for every lane count (2, 4, 8, 16), 37, and more.
+    // Batches of 1, 2 and W-1 steps for every lane count W (2, 4, 8, 16), 37,
+    // and one longer than the ramp of any block (R*W-1 ticks, at most 127).
     {"Random300k", fill::random, {300000}, {1, 2, 3, 7, 15, 16, 37, 150}},
     {"Largest300k", fill::largest, {300000}, {1, 15, 37}},
     {"FullBatches", fill::random, {1, 2, 41, 129, 20000}, {max_batch_steps, max_batch_steps, 5}},
