@@ -17,8 +17,8 @@ std::optional<int32_t> read_digit_count(const char *arg)
     bool too_large = false;
     for (; std::isdigit(*s); s++) {
         int32_t digit = *s - '0';
-        // value*10 + digit <= max_exact_count, tested without the product.
-        if (too_large || value > (max_exact_count - digit) / 10)
+        // value*10 + digit <= max_digit_count, tested without the product.
+        if (too_large || value > (max_digit_count - digit) / 10)
             too_large = true;
         else
             value = value * 10 + digit;

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-// The largest count for which the cell arithmetic stays within 32 bits
-// (no value exceeds 38*L - 20 for L = 10*N/3 cells).
-constexpr int32_t max_exact_count = 16953818;
+#include "sweep.h"
+
+// The largest digit count the generator takes: the largest for which every
+// value of the cell arithmetic fits in signed 32 bits. No value exceeds
+// 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
+// 2^31 - 1 at the next count.
+constexpr int32_t max_digit_count = 16953818;
 
 // A generator for n digits: n+1 calls of nextdigit return "0" (the first
 // predigit) and then the n digits that the spigot releases, "3" first. Every
@@ -18,7 +22,7 @@ constexpr int32_t max_exact_count = 16953818;
 // never allocates.
 class pigenerator {
 public:
-    // Throws std::length_error for a count outside 0..max_exact_count, and
+    // Throws std::length_error for a count outside 0..max_digit_count, and
     // std::bad_alloc when the remainder array cannot be had.
     explicit pigenerator(int32_t n);
 
@@ -27,9 +31,6 @@ public:
     char nextdigit();
 
 private:
-    // Steps that sweep the remainder array together; see pigenerator.cpp.
-    static constexpr int steps_per_sweep = 6;
-
     int32_t next_step_value();
 
     std::vector<int32_t> remainders_;  // cell k holds term L-k: the top term first
@@ -39,9 +40,9 @@ private:
     int32_t predigit_ = 0;             // 0 to 8
     int32_t last_quotient_ = 0;        // the value of the last step taken, 0 to 10
 
-    // Steps run ahead in one sweep whose values are not taken yet:
+    // Steps run ahead in one batch whose values are not taken yet:
     // ahead_[next_ahead_] up to ahead_[ahead_count_ - 1], in step order.
-    std::array<int32_t, steps_per_sweep> ahead_{};
+    std::array<uint8_t, max_batch_steps> ahead_{};
     int32_t next_ahead_ = 0;
     int32_t ahead_count_ = 0;
 };

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(-1, -7,
                       -429496729,                             // 10*N wraps to 6: L would be 2
                       std::numeric_limits<int32_t>::min(),    // 10*N wraps to 0: L would be 0
-                      max_exact_count + 1,
+                      max_digit_count + 1,
                       214748365,                              // 10*N wraps negative
                       std::numeric_limits<int32_t>::max()));
 
