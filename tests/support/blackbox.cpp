@@ -17,6 +17,8 @@
 #include <regex>
 #include <sstream>
 
+#include "printable.h"
+
 namespace fs = std::filesystem;
 
 // Sanitizer run-times reserve far more address space than any limit that
@@ -245,9 +247,7 @@ void BlackBox::check(const Case &c)
 
 void PrintTo(const Case &c, std::ostream *os)
 {
-    *os << c.name << ':';
-    for (const std::string &a : c.args)
-        *os << " \"" << a << '"';
+    *os << printable_case(c.name, c.args);
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case> &info)

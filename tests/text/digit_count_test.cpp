@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "printable.h"
 #include "text_strings.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Conversion {
     std::optional<int32_t> value;  // nullopt: rejected
 };
 
-void PrintTo(const Conversion &c, std::ostream *os) { *os << '"' << c.arg << '"'; }
+void PrintTo(const Conversion &c, std::ostream *os) { *os << pitest::printable(c.arg); }
 
 class DigitCount : public ::testing::TestWithParam<Conversion> {};
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "blackbox.h"
+#include "printable.h"
 #include "reference.h"
 
 namespace fs = std::filesystem;
@@ -46,9 +47,7 @@ struct WindowsCase {
 
 void PrintTo(const WindowsCase &c, std::ostream *os)
 {
-    *os << c.name << ':';
-    for (const std::string &a : c.args)
-        *os << " \"" << a << '"';
+    *os << pitest::printable_case(c.name, c.args);
 }
 
 const std::string ten = pitest::exact_text(10) + "\n";
