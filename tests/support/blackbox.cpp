@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -110,8 +111,13 @@ Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout 
            bool memory_limit, const std::vector<std::string> &env)
 {
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    if (pipe(out_pipe) != 0)
         throw std::runtime_error("pipe failed");
+    if (pipe(err_pipe) != 0) {
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        throw std::runtime_error("pipe failed");
+    }
 
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -119,8 +125,11 @@ Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout 
     args.push_back(nullptr);
 
     pid_t pid = fork();
-    if (pid < 0)
+    if (pid < 0) {
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
         throw std::runtime_error("fork failed");
+    }
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             child_fail("chdir");
@@ -218,7 +227,7 @@ void BlackBox::check(const Case &c)
         GTEST_SKIP() << "the locale of the environment governs POSIX programs only";
 
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
-        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf]";
+        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf]";
 
     CaseFolder folder;
     const fs::path file = folder.path / "out.txt";

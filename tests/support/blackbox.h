@@ -46,7 +46,7 @@ void PrintTo(const Case &c, std::ostream *os);
 struct Options {
     std::string printing;               // --printing=PATH
     std::string quiet;                  // --quiet=PATH
-    std::vector<std::string> launcher;  // --launcher="CMD ARGS..." put in front of the program
+    std::vector<std::string> launcher;  // --launcher=ARG, once per word: put in front of the program
     std::string eol = "\n";             // --eol=lf or --eol=crlf
     bool windows = false;               // --windows: the programs are Windows programs
 };

@@ -97,7 +97,7 @@ TEST_P(WindowsPrograms, Run)
     const WindowsCase &c = GetParam();
     const pitest::Options &o = pitest::options();
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
-        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf] [--windows]";
+        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf] [--windows]";
 
     pitest::CaseFolder folder;
     const fs::path file = folder.path / c.file;

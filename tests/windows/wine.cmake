@@ -6,7 +6,8 @@
 #   through the emulator like any cross-built test.
 # - Black-box tables: the runner starts programs as POSIX child processes, so
 #   each form's table is built with the host's compiler in a sub-build
-#   (tests/windows/host) and drives the .exe files with --launcher=wine and
+#   (tests/windows/host) and drives the .exe files through the emulator's
+#   command, one --launcher=WORD per word of it, and
 #   --eol=crlf (text streams write "\n" as CR LF on Windows).
 # - One Wine server for the whole run: the fixture "wine" starts a persistent
 #   wineserver before the first test and stops it after the last.
@@ -56,7 +57,8 @@ ExternalProject_Add(host_runners
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-string(JOIN " " pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+# The emulator's command, one word per argument: a word may hold blanks.
+list(TRANSFORM CMAKE_CROSSCOMPILING_EMULATOR PREPEND --launcher= OUTPUT_VARIABLE pi_wine_launcher)
 
 # pi_host_runner(NAME SOURCES files... [DEFINITIONS defs...])
 # Adds a runner to the sub-build's list, which is written at the end of the
@@ -64,6 +66,7 @@ string(JOIN " " pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
 function(pi_host_runner name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS")
   list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  list(TRANSFORM arg_SOURCES REPLACE "(.+)" "[==[\\1]==]")  # a path may hold blanks
   set_property(GLOBAL APPEND_STRING PROPERTY PI_HOST_RUNNERS
     "pi_host_runner(${name} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS})\n")
 endfunction()
@@ -79,7 +82,7 @@ function(pi_wine_blackbox runner printing quiet)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${arg_TEST_PREFIX}" TEST_FILTER "${arg_TEST_FILTER}"
     EXTRA_ARGS --printing=$<TARGET_FILE:${printing}> --quiet=$<TARGET_FILE:${quiet}>
-               --launcher=${pi_wine_launcher} --eol=crlf --windows
+               ${pi_wine_launcher} --eol=crlf --windows
     PROPERTIES FIXTURES_REQUIRED wine)
 endfunction()
 
