@@ -64,9 +64,8 @@ TEST(PlainReference, IsTheSpigot)
     const pitest::PlainTexts got = plain_texts({0, 1, 6, 32, 33, 768, 769, 1000});
     std::string low32 = exact_text(32);
     low32.back() = static_cast<char>(low32.back() - 1);
-    const pitest::PlainTexts want = {"0",          "02",           exact_text(5),
-                                           low32,        exact_text(33), exact_text(762),
-                                           exact_text(769), exact_text(1000)};
+    const pitest::PlainTexts want = {"0",           "02",           exact_text(5),   low32,
+                                     exact_text(33), exact_text(762), exact_text(769), exact_text(1000)};
     EXPECT_EQ(got, want);
 }
 

@@ -69,9 +69,8 @@ TEST(PlainGenerator, IsTheSpigot)
 {
     using pitest::exact_text;
     const pitest::PlainTexts got = plain_texts({0, 1, 12, 32, 50, 768, 769, 1000});
-    const pitest::PlainTexts want = {"0",           "02",           exact_text(12),
-                                           exact_text(31) + "4", exact_text(50), exact_text(768),
-                                           exact_text(769), exact_text(1000)};
+    const pitest::PlainTexts want = {"0",            "02",           exact_text(12),  exact_text(31) + "4",
+                                     exact_text(50), exact_text(768), exact_text(769), exact_text(1000)};
     EXPECT_EQ(got, want);
 }
 
@@ -110,51 +109,68 @@ TEST_P(GeneratorEqualsPlainLarge, ForEightCountsFromHere)
 
 INSTANTIATE_TEST_SUITE_P(Runs, GeneratorEqualsPlainLarge, ::testing::ValuesIn(large_runs));
 
-// A copy taken after any number of calls, whether or not steps run ahead are
-// still held, goes on with the same characters as the original. The copy runs
-// to the end first: had the two shared any state, the copy's later steps
-// would show in what the original gives afterwards.
-struct CopyRange {
+// A copy taken after any number of calls carries the whole state: the
+// array, the steps run ahead whose values are not taken yet, the held nines,
+// the predigit and the last step's value. So it goes on with the same
+// characters as the original, and an assigned copy of a generator that has
+// run out has run out too. The copy runs to the end first: had the two shared
+// any state, the copy's later steps would show in what the original gives
+// afterwards.
+struct CopyCase {
     int32_t n;
     int first, last;  // calls made before the copy: every number from first to last
 };
 
-void PrintTo(const CopyRange &r, std::ostream *os)
+void PrintTo(const CopyCase &c, std::ostream *os)
 {
-    *os << "n=" << r.n << " copied after " << r.first << " to " << r.last << " calls";
+    *os << "n=" << c.n << " copied after " << c.first << " to " << c.last << " calls";
 }
 
-class CopyWithStepsAhead : public ::testing::TestWithParam<CopyRange> {};
+// The next count characters of g.
+std::string take(pigenerator &g, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += g.nextdigit();
+    return text;
+}
 
-TEST_P(CopyWithStepsAhead, GoesOnAlone)
+class GeneratorCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(GeneratorCopy, GoesOnAlone)
 {
     const auto [n, first, last] = GetParam();
     const std::string want = plain_text(n);
     for (int before = first; before <= last; before++) {
-        pigenerator original(n);
-        for (int c = 0; c < before; c++)
-            original.nextdigit();
-        pigenerator copy(original);
-        std::string from_copy, from_original;
-        for (int c = before; c <= n; c++)
-            from_copy += copy.nextdigit();
-        for (int c = before; c <= n; c++)
-            from_original += original.nextdigit();
         const std::string rest = want.substr(static_cast<std::size_t>(before));
-        ASSERT_EQ(from_copy, rest) << "the copy after " << before << " calls";
-        ASSERT_EQ(from_original, rest) << "the original after " << before << " calls";
+        const int left = static_cast<int>(rest.size());
+
+        pigenerator original(n);
+        ASSERT_EQ(take(original, before), want.substr(0, static_cast<std::size_t>(before)))
+            << "the first " << before << " calls";
+        pigenerator copy(original);
+        ASSERT_EQ(take(copy, left), rest) << "the copy after " << before << " calls";
+        ASSERT_EQ(take(original, left), rest) << "the original after " << before << " calls";
+
+        pigenerator assigned(0);
+        assigned = original;
+        EXPECT_THROW(assigned.nextdigit(), std::out_of_range);
         EXPECT_THROW(copy.nextdigit(), std::out_of_range);
         EXPECT_THROW(original.nextdigit(), std::out_of_range);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CopyWithStepsAhead,
-    ::testing::Values(CopyRange{1, 0, 2},
-                      CopyRange{12, 0, 13},     // the last call runs two steps
-                      CopyRange{50, 0, 51},     // the last call raises the last digit
-                      CopyRange{200, 0, 201},
-                      CopyRange{769, 740, 770}  // six nines held and paid out
-                      ));
+    Table, GeneratorCopy,
+    ::testing::Values(CopyCase{.n = 0, .first = 0, .last = 0},
+                      CopyCase{.n = 1, .first = 0, .last = 2},
+                      CopyCase{.n = 10, .first = 0, .last = 0},
+                      CopyCase{.n = 12, .first = 0, .last = 13},    // the last call runs two steps
+                      CopyCase{.n = 50, .first = 0, .last = 51},    // the last call raises the last digit
+                      CopyCase{.n = 100, .first = 37, .last = 37},
+                      CopyCase{.n = 200, .first = 0, .last = 201},
+                      CopyCase{.n = 768, .first = 764, .last = 764},  // five of the six nines still held
+                      CopyCase{.n = 769, .first = 740, .last = 770},  // six nines held and paid out
+                      CopyCase{.n = 4500, .first = 1, .last = 1}));   // more steps than a sweep runs ahead
 
 }  // namespace
