@@ -27,8 +27,8 @@ struct Case {
     std::string name;  // letters, digits and underscores: part of the test's name
     Program program;
     std::vector<std::string> args;
-    std::string out;   // expected standard output
-    std::string err;   // expected standard error
+    std::string out{};  // expected standard output
+    std::string err{};  // expected standard error
     int code;          // expected exit code
     std::optional<std::string> before{};  // out.txt before the run; nullopt: absent
     std::optional<std::string> after{};   // out.txt after the run; nullopt: must not exist
