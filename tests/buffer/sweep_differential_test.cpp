@@ -13,6 +13,7 @@
 #include "count_slices.h"
 #include "plain_spigot.h"
 #include "reference.h"
+#include "same_texts.h"
 
 namespace {
 
@@ -43,17 +44,9 @@ std::string swept_text(int32_t n)
     return buf.data();
 }
 
-// Checks the counts first, first+1, ... up to last in batches.
 void expect_same_texts(int32_t first, int32_t last)
 {
-    for (int32_t lo = first; lo <= last; lo += batch) {
-        pitest::PlainCounts counts;
-        for (int a = 0; a < batch; a++)
-            counts[a] = std::min(lo + a, last);
-        const pitest::PlainTexts want = plain_texts(counts);
-        for (int a = 0; a < batch && lo + a <= last; a++)
-            ASSERT_EQ(swept_text(counts[a]), want[a]) << "n=" << counts[a];
-    }
+    pitest::expect_same_texts(first, last, plain_texts, swept_text);
 }
 
 // The reference is the spigot: its texts show the held nines left out, the

@@ -16,6 +16,7 @@
 #include "pidigitstring.h"
 #include "plain_spigot.h"
 #include "reference.h"
+#include "same_texts.h"
 
 namespace {
 
@@ -49,17 +50,9 @@ std::string plain_text(int32_t n)
     return plain_texts({n, n, n, n, n, n, n, n})[0];
 }
 
-// Checks the counts first, first+1, ... up to last in batches.
 void expect_same_texts(int32_t first, int32_t last)
 {
-    for (int32_t lo = first; lo <= last; lo += batch) {
-        pitest::PlainCounts counts;
-        for (int a = 0; a < batch; a++)
-            counts[a] = std::min(lo + a, last);
-        const pitest::PlainTexts want = plain_texts(counts);
-        for (int a = 0; a < batch && lo + a <= last; a++)
-            ASSERT_EQ(pidigitstring(counts[a]), want[a]) << "n=" << counts[a];
-    }
+    pitest::expect_same_texts(first, last, plain_texts, pidigitstring);
 }
 
 // The reference is the spigot: its texts show the digit 3 missing for one

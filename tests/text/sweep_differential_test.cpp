@@ -11,6 +11,7 @@
 #include "count_slices.h"
 #include "plain_spigot.h"
 #include "reference.h"
+#include "same_texts.h"
 #include "text_strings.h"
 
 namespace {
@@ -32,20 +33,11 @@ pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
     return text;
 }
 
-// Compares pidigits with the plain spigot for the counts first to last.
+// The lengths are compared too: a position pidigits left unwritten holds a
+// NUL, which no digit text has.
 void expect_same_texts(int32_t first, int32_t last)
 {
-    for (int32_t low = first; low <= last; low += batch) {
-        pitest::PlainCounts counts;
-        for (int a = 0; a < batch; a++)
-            counts[a] = std::min(low + a, last);
-        const pitest::PlainTexts want = plain_texts(counts);
-        for (int a = 0; a < batch && low + a <= last; a++) {
-            // The lengths match too: a position pidigits left unwritten holds
-            // a NUL, which no digit text has.
-            ASSERT_EQ(narrow(pidigits(counts[a])), want[a]) << "n=" << counts[a];
-        }
-    }
+    pitest::expect_same_texts(first, last, plain_texts, [](int32_t n) { return narrow(pidigits(n)); });
 }
 
 // The reference is the spigot of the text programs: the held nines written as
