@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -23,13 +21,10 @@ constexpr int batch = pitest::plain_batch;
 // predigit; nines still held are left out.
 pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 {
-    const int32_t steps = *std::max_element(counts.begin(), counts.end());
-    const auto values = pitest::plain_step_values(counts, steps);
+    const auto released = pitest::release_after_n_steps(counts);
     pitest::PlainTexts text;
-    for (int a = 0; a < batch; a++) {
-        const pitest::Released held = pitest::release(values[a], static_cast<std::size_t>(counts[a]));
-        text[a] = held.text + static_cast<char>('0' + held.predigit);
-    }
+    for (int a = 0; a < batch; a++)
+        text[a] = released[a].text + static_cast<char>('0' + released[a].predigit);
     return text;
 }
 

@@ -56,4 +56,14 @@ Released release(const std::vector<int> &values, std::size_t steps)
     return r;
 }
 
+std::array<Released, plain_batch> release_after_n_steps(const PlainCounts &counts)
+{
+    const int32_t steps = *std::max_element(counts.begin(), counts.end());
+    const auto values = plain_step_values(counts, steps);
+    std::array<Released, plain_batch> released;
+    for (int a = 0; a < plain_batch; a++)
+        released[a] = release(values[a], static_cast<std::size_t>(counts[a]));
+    return released;
+}
+
 }  // namespace pitest

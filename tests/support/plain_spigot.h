@@ -31,4 +31,7 @@ struct Released {
 };
 Released release(const std::vector<int> &values, std::size_t steps);
 
+// For each count n, what its first n steps release and still hold.
+std::array<Released, plain_batch> release_after_n_steps(const PlainCounts &counts);
+
 }  // namespace pitest

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "count_slices.h"
@@ -22,13 +21,11 @@ constexpr int batch = pitest::plain_batch;
 // is still held, the predigit as it is and the nines as 9s.
 pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 {
-    const int32_t steps = *std::max_element(counts.begin(), counts.end());
-    const auto values = pitest::plain_step_values(counts, steps);
+    const auto released = pitest::release_after_n_steps(counts);
     pitest::PlainTexts text;
     for (int a = 0; a < batch; a++) {
-        const pitest::Released held = pitest::release(values[a], static_cast<std::size_t>(counts[a]));
-        text[a] = held.text + static_cast<char>('0' + held.predigit);
-        text[a].append(static_cast<std::size_t>(held.nines), '9');
+        text[a] = released[a].text + static_cast<char>('0' + released[a].predigit);
+        text[a].append(static_cast<std::size_t>(released[a].nines), '9');
     }
     return text;
 }
