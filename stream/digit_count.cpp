@@ -4,7 +4,7 @@
 
 #include "pigenerator.h"
 
-std::optional<int32_t> read_digit_count(const char *arg)
+std::optional<int32_t> parse_digit_count(const char *arg)
 {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(arg);
     while (std::isspace(*s))

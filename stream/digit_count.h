@@ -8,4 +8,4 @@
 // sign, then decimal digits up to the first other character; no digits at
 // all count as 0. Gives nullopt when that value lies outside
 // 0..max_digit_count, however many digits it has: nothing overflows.
-std::optional<int32_t> read_digit_count(const char *arg);
+std::optional<int32_t> parse_digit_count(const char *arg);

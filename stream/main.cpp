@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         std::cerr << "usage: pi #DIGITS [FILE]" << std::endl;
         return 1;
     }
-    std::optional<int32_t> n = read_digit_count(argv[1]);
+    std::optional<int32_t> n = parse_digit_count(argv[1]);
     if (!n) {
         std::cerr << "Invalid # digits: " << argv[1] << std::endl;
         return 3;

@@ -9,6 +9,8 @@ foreach(target IN LISTS pi_discovering)
       set_tests_properties("${test}" PROPERTIES COST 10)
     elseif(test MATCHES "EqualsPlain\\.")       # differential tests, every count to 3000
       set_tests_properties("${test}" PROPERTIES COST 5)
+    elseif(test MATCHES "MemoryLimit\\.")       # one program swept over 321 memory limits
+      set_tests_properties("${test}" PROPERTIES COST 5)
     elseif(test MATCHES "(^|\\.)Slices/")       # every count to 2000 against the reference
       set_tests_properties("${test}" PROPERTIES COST 2)
     endif()

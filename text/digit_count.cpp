@@ -17,7 +17,7 @@ int digit_value(text_char c, bool hex)
 
 }  // namespace
 
-bool convert_digit_count(text_view text, int32_t *value)
+bool parse_digit_count(text_view text, int32_t *value)
 {
     std::size_t i = 0;
     const std::size_t end = text.size();

@@ -12,4 +12,4 @@
 // (below 2^32, read as two's complement, "-" negating modulo 2^32). Nothing
 // may follow. On success stores the value in *value and returns true; on
 // failure leaves *value alone.
-bool convert_digit_count(text_view text, int32_t *value);
+bool parse_digit_count(text_view text, int32_t *value);

@@ -22,7 +22,7 @@ int run_program(const parameters &params)
 
     const counted_string &count = params[1];
     int32_t n;
-    if (!convert_digit_count(count, &n)) {
+    if (!parse_digit_count(count, &n)) {
         write_text(stdout, PI_TEXT("Invalid # digits: "));
         write_text(stdout, count);
         write_line_end(stdout);

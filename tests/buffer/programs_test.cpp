@@ -30,18 +30,23 @@ const Case cases[] = {
     {"quiet_ten",            P::quiet,    {"10"},               "", "", 0},
 
     // FILE: created or emptied after the computation; the quiet program never opens it
-    {"file_created",         P::printing, {"10", "out.txt"},    "", "", 0, std::nullopt, ten},
-    {"file_replaced",        P::printing, {"10", "out.txt"},    "", "", 0, old, ten},
-    {"third_arg_ignored",    P::printing, {"10", "out.txt", "x"}, "", "", 0, old, ten},
+    {.name = "file_created", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "", .code = 0,
+     .after = ten},
+    {.name = "file_replaced", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "", .code = 0,
+     .before = old, .after = ten},
+    {.name = "third_arg_ignored", .program = P::printing, .args = {"10", "out.txt", "x"}, .out = "",
+     .err = "", .code = 0, .before = old, .after = ten},
     {"file_is_folder",       P::printing, {"10", "folder"},     "", "Cannot open folder\n", 2},
     {"file_dir_missing",     P::printing, {"10", "missing/out.txt"}, "", "Cannot open missing/out.txt\n", 2},
     {"file_empty_name",      P::printing, {"10", ""},           "", "Cannot open \n", 2},
-    {"quiet_file_untouched", P::quiet,    {"10", "out.txt"},    "", "", 0, old, old},
+    {.name = "quiet_file_untouched", .program = P::quiet, .args = {"10", "out.txt"}, .out = "", .err = "", .code = 0,
+     .before = old, .after = old},
     {"quiet_file_not_made",  P::quiet,    {"10", "out.txt"},    "", "", 0},
     {"quiet_file_is_folder", P::quiet,    {"10", "folder"},     "", "", 0},
 
     // counts outside 0..16,953,818 are refused before anything is opened
-    {"negative",             P::printing, {"-1", "out.txt"},    "", "Invalid # digits: -1\n", 3, old, old},
+    {.name = "negative", .program = P::printing, .args = {"-1", "out.txt"}, .out = "",
+     .err = "Invalid # digits: -1\n", .code = 3, .before = old, .after = old},
     {"above_exact_range",    P::printing, {"16953819"},         "", "Invalid # digits: 16953819\n", 3},
     {"beyond_32_bits",       P::printing, {"99999999999", "out.txt"}, "", "Invalid # digits: 99999999999\n", 3},
     {"beyond_32_bits_neg",   P::printing, {" -99999999999"},    "", "Invalid # digits:  -99999999999\n", 3},
@@ -49,14 +54,19 @@ const Case cases[] = {
     {"quiet_beyond_32_bits", P::quiet,    {"4294967306"},       "", "Invalid # digits: 4294967306\n", 3},
 
     // output that cannot be written is reported
-    {"stdout_full",          P::printing, {"10"},               "", "Cannot write standard output\n", 2, {}, {}, S::full},
-    {"stdout_closed",        P::printing, {"10"},               "", "Cannot write standard output\n", 2, {}, {}, S::closed},
+    {.name = "stdout_full", .program = P::printing, .args = {"10"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::full},
+    {.name = "stdout_closed", .program = P::printing, .args = {"10"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::closed},
     {"file_full",            P::printing, {"10", "/dev/full"},  "", "Cannot write /dev/full\n", 2},
-    {"quiet_stdout_closed",  P::quiet,    {"10"},               "", "", 0, {}, {}, S::closed},
+    {.name = "quiet_stdout_closed", .program = P::quiet, .args = {"10"}, .out = "", .err = "", .code = 0,
+     .stdout_to = S::closed},
 
     // memory that cannot be had: nothing written, FILE not opened
-    {"out_of_memory",        P::printing, {"16953818", "out.txt"}, "", "Out of memory\n", 4, old, old, S::pipe, true},
-    {"quiet_out_of_memory",  P::quiet,    {"16953818"},         "", "Out of memory\n", 4, {}, {}, S::pipe, true},
+    {.name = "out_of_memory", .program = P::printing, .args = {"16953818", "out.txt"}, .out = "",
+     .err = "Out of memory\n", .code = 4, .before = old, .after = old, .memory_limit = true},
+    {.name = "quiet_out_of_memory", .program = P::quiet, .args = {"16953818"}, .out = "",
+     .err = "Out of memory\n", .code = 4, .memory_limit = true},
 };
 
 class BufferPrograms : public pitest::BlackBox {};

@@ -5,66 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "count_slices.h"
+#include "plain_spigot.h"
 #include "reference.h"
+#include "same_texts.h"
 
 namespace {
 
-constexpr int batch = 8;
+constexpr int batch = pitest::plain_batch;
 
-// The plain spigot for a batch of counts, side by side: each count has its own
-// remainder array and runs its own steps, each step one pass from the top cell
-// down, but the passes of the batch share one loop, so that their divisions
-// overlap instead of each waiting for the one before. Cells above a count's
-// own length hold 0 and receive no carry, so they stay 0 and change nothing:
-// all arrays can have the height of the tallest. Every count runs as many
-// steps as the largest; the steps past its own count are ignored.
-std::array<std::string, batch> plain_texts(const std::array<int32_t, batch> &counts)
+// The plain spigot's text by the buffer form's rule: n steps, then the final
+// predigit; nines still held are left out.
+pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 {
-    const int32_t steps = *std::max_element(counts.begin(), counts.end());
-    const int32_t height = 10 * steps / 3;
-    // cell[i * batch + a]: cell i of count a's array.
-    std::vector<int32_t> cell(static_cast<std::size_t>(height) * batch, 0);
+    const auto released = pitest::release_after_n_steps(counts);
+    pitest::PlainTexts text;
     for (int a = 0; a < batch; a++)
-        for (int32_t i = 0; i < 10 * counts[a] / 3; i++)
-            cell[static_cast<std::size_t>(i) * batch + a] = 2;
-
-    std::array<std::string, batch> text;
-    std::array<int, batch> predigit{}, nines{};
-    for (int32_t t = 0; t < steps; t++) {
-        std::array<int32_t, batch> carry{};
-        for (int32_t i = height - 1; i >= 0; i--) {
-            int32_t *row = &cell[static_cast<std::size_t>(i) * batch];
-            for (int a = 0; a < batch; a++) {
-                int32_t x = 10 * row[a] + (i + 1) * carry[a];
-                row[a] = x % (2 * i + 1);
-                carry[a] = x / (2 * i + 1);
-            }
-        }
-        for (int a = 0; a < batch; a++) {
-            cell[static_cast<std::size_t>(a)] = carry[a] % 10;
-            int q = carry[a] / 10;
-            if (t >= counts[a])
-                continue;
-            if (q == 9) {
-                nines[a]++;
-            } else {
-                text[a] += static_cast<char>('0' + predigit[a] + (q == 10 ? 1 : 0));
-                text[a].append(static_cast<std::size_t>(nines[a]), q == 10 ? '0' : '9');
-                predigit[a] = q == 10 ? 0 : q;
-                nines[a] = 0;
-            }
-        }
-    }
-    // The final predigit ends the text; nines still held are left out.
-    for (int a = 0; a < batch; a++)
-        text[a] += static_cast<char>('0' + predigit[a]);
+        text[a] = released[a].text + static_cast<char>('0' + released[a].predigit);
     return text;
 }
 
@@ -79,17 +39,9 @@ std::string swept_text(int32_t n)
     return buf.data();
 }
 
-// Checks the counts first, first+1, ... up to last in batches.
 void expect_same_texts(int32_t first, int32_t last)
 {
-    for (int32_t lo = first; lo <= last; lo += batch) {
-        std::array<int32_t, batch> counts;
-        for (int a = 0; a < batch; a++)
-            counts[a] = std::min(lo + a, last);
-        std::array<std::string, batch> want = plain_texts(counts);
-        for (int a = 0; a < batch && lo + a <= last; a++)
-            ASSERT_EQ(swept_text(counts[a]), want[a]) << "n=" << counts[a];
-    }
+    pitest::expect_same_texts(first, last, plain_texts, swept_text);
 }
 
 // The reference is the spigot: its texts show the held nines left out, the
@@ -97,12 +49,11 @@ void expect_same_texts(int32_t first, int32_t last)
 TEST(PlainReference, IsTheSpigot)
 {
     using pitest::exact_text;
-    std::array<std::string, batch> got = plain_texts({0, 1, 6, 32, 33, 768, 769, 1000});
+    const pitest::PlainTexts got = plain_texts({0, 1, 6, 32, 33, 768, 769, 1000});
     std::string low32 = exact_text(32);
     low32.back() = static_cast<char>(low32.back() - 1);
-    std::array<std::string, batch> want = {"0",          "02",           exact_text(5),
-                                           low32,        exact_text(33), exact_text(762),
-                                           exact_text(769), exact_text(1000)};
+    const pitest::PlainTexts want = {"0",           "02",           exact_text(5),   low32,
+                                     exact_text(33), exact_text(762), exact_text(769), exact_text(1000)};
     EXPECT_EQ(got, want);
 }
 

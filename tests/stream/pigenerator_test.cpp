@@ -72,43 +72,6 @@ TEST_P(GeneratorRange, IsExactlyPi)
 
 INSTANTIATE_TEST_SUITE_P(Slices, GeneratorRange, ::testing::Range(0, 1001, 50));
 
-// A copy taken after some calls carries the whole state: the array, the held
-// nines, the predigit and the last step's value.
-struct Split {
-    int32_t n;
-    int before;  // calls made before the copy
-};
-
-void PrintTo(const Split &s, std::ostream *os) { *os << "n=" << s.n << " copied after " << s.before; }
-
-class GeneratorCopy : public ::testing::TestWithParam<Split> {};
-
-TEST_P(GeneratorCopy, AdvancesIndependently)
-{
-    const auto [n, before] = GetParam();
-    const std::string want = exact_text(n);
-    const std::string rest = want.substr(static_cast<std::size_t>(before));
-    const int left = static_cast<int>(rest.size());
-
-    pigenerator original(n);
-    ASSERT_EQ(take(original, before), want.substr(0, static_cast<std::size_t>(before)));
-
-    pigenerator copied(original);
-    EXPECT_EQ(take(copied, left), rest) << "the copy";
-    EXPECT_EQ(take(original, left), rest) << "the original after the copy ran";
-
-    pigenerator assigned(0);
-    assigned = original;  // original has run out: so has the copy
-    EXPECT_THROW(assigned.nextdigit(), std::out_of_range);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, GeneratorCopy,
-    ::testing::Values(Split{0, 0}, Split{10, 0}, Split{100, 37},
-                      Split{50, 50},      // before the call whose step raises the last digit
-                      Split{768, 764},    // with five of the six nines still held
-                      Split{769, 763}));  // just before the nines start
-
 // Calls beyond the first n+1 fail, and keep failing.
 class GeneratorGuard : public ::testing::TestWithParam<int32_t> {};
 

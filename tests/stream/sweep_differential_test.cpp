@@ -8,78 +8,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "pidigitstring.h"
 #include "count_slices.h"
+#include "pidigitstring.h"
+#include "plain_spigot.h"
 #include "reference.h"
+#include "same_texts.h"
 
 namespace {
 
-constexpr int batch = 8;
+constexpr int batch = pitest::plain_batch;
 
-// The plain spigot for a batch of counts, side by side: each count has its own
-// remainder array, top term first, and runs its own steps, each one pass from
-// the top cell down; the passes of the batch share one loop so that their
-// divisions overlap instead of each waiting for the one before. The arrays
-// end at the same row (term 1), and a count's cells above its own length hold
-// 0 and receive no carry, so they stay 0 and change nothing: all arrays can
-// have the height of the tallest.
-//
-// The digit text of count n is the first n+1 characters the released digits
-// spell: a step's value 9 is held, any other releases the predigit (raised by
-// one on a 10) and then the held nines (zeros on a 10). Steps run until every
-// count has its n+1 characters; later ones are ignored.
-std::array<std::string, batch> plain_texts(const std::array<int32_t, batch> &counts)
+// The plain spigot's text by the stream form's rule: the first n+1
+// characters released, however many steps that takes (held nines are paid
+// out, and the last digit is decided by the step that releases it).
+pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 {
-    const int32_t height = 10 * *std::max_element(counts.begin(), counts.end()) / 3;
-    // cell[k * batch + a]: cell k of count a's array, term height-k.
-    std::vector<int32_t> cell(static_cast<std::size_t>(height) * batch, 0);
-    for (int a = 0; a < batch; a++)
-        for (int32_t k = height - 10 * counts[a] / 3; k < height; k++)
-            cell[static_cast<std::size_t>(k) * batch + a] = 2;
-
-    std::array<std::string, batch> text;
-    std::array<int, batch> predigit{}, nines{};
-    auto complete = [&] {
-        for (int a = 0; a < batch; a++)
-            if (text[a].size() <= static_cast<std::size_t>(counts[a]))
-                return false;
-        return true;
-    };
-    while (!complete()) {
-        std::array<int32_t, batch> carry{};
-        for (int32_t k = 0; k < height; k++) {
-            int32_t *row = &cell[static_cast<std::size_t>(k) * batch];
-            const int32_t term = height - k;
-            for (int a = 0; a < batch; a++) {
-                int32_t x = carry[a] * term + 10 * row[a];
-                row[a] = x % (2 * term - 1);
-                carry[a] = x / (2 * term - 1);
-            }
-        }
+    const int32_t top = *std::max_element(counts.begin(), counts.end());
+    for (int32_t extra = 8;; extra *= 2) {
+        const auto values = pitest::plain_step_values(counts, top + 1 + extra);
+        pitest::PlainTexts text;
+        bool complete = true;
         for (int a = 0; a < batch; a++) {
-            if (height > 0)
-                cell[static_cast<std::size_t>(height - 1) * batch + a] = carry[a] % 10;
-            int q = carry[a] / 10;
-            if (q == 9) {
-                nines[a]++;
-            } else {
-                text[a] += static_cast<char>('0' + predigit[a] + (q == 10 ? 1 : 0));
-                text[a].append(static_cast<std::size_t>(nines[a]), q == 10 ? '0' : '9');
-                predigit[a] = q == 10 ? 0 : q;
-                nines[a] = 0;
-            }
+            text[a] = pitest::release(values[a], values[a].size()).text;
+            const std::size_t size = static_cast<std::size_t>(counts[a]) + 1;
+            if (text[a].size() < size)
+                complete = false;  // nines still held: take more steps
+            else
+                text[a].resize(size);
         }
+        if (complete)
+            return text;
     }
-    for (int a = 0; a < batch; a++)
-        text[a].resize(static_cast<std::size_t>(counts[a]) + 1);
-    return text;
 }
 
 std::string plain_text(int32_t n)
@@ -87,17 +50,9 @@ std::string plain_text(int32_t n)
     return plain_texts({n, n, n, n, n, n, n, n})[0];
 }
 
-// Checks the counts first, first+1, ... up to last in batches.
 void expect_same_texts(int32_t first, int32_t last)
 {
-    for (int32_t lo = first; lo <= last; lo += batch) {
-        std::array<int32_t, batch> counts;
-        for (int a = 0; a < batch; a++)
-            counts[a] = std::min(lo + a, last);
-        std::array<std::string, batch> want = plain_texts(counts);
-        for (int a = 0; a < batch && lo + a <= last; a++)
-            ASSERT_EQ(pidigitstring(counts[a]), want[a]) << "n=" << counts[a];
-    }
+    pitest::expect_same_texts(first, last, plain_texts, pidigitstring);
 }
 
 // The reference is the spigot: its texts show the digit 3 missing for one
@@ -106,10 +61,9 @@ void expect_same_texts(int32_t first, int32_t last)
 TEST(PlainGenerator, IsTheSpigot)
 {
     using pitest::exact_text;
-    std::array<std::string, batch> got = plain_texts({0, 1, 12, 32, 50, 768, 769, 1000});
-    std::array<std::string, batch> want = {"0",           "02",           exact_text(12),
-                                           exact_text(31) + "4", exact_text(50), exact_text(768),
-                                           exact_text(769), exact_text(1000)};
+    const pitest::PlainTexts got = plain_texts({0, 1, 12, 32, 50, 768, 769, 1000});
+    const pitest::PlainTexts want = {"0",            "02",           exact_text(12),  exact_text(31) + "4",
+                                     exact_text(50), exact_text(768), exact_text(769), exact_text(1000)};
     EXPECT_EQ(got, want);
 }
 
@@ -148,51 +102,68 @@ TEST_P(GeneratorEqualsPlainLarge, ForEightCountsFromHere)
 
 INSTANTIATE_TEST_SUITE_P(Runs, GeneratorEqualsPlainLarge, ::testing::ValuesIn(large_runs));
 
-// A copy taken after any number of calls, whether or not steps run ahead are
-// still held, goes on with the same characters as the original. The copy runs
-// to the end first: had the two shared any state, the copy's later steps
-// would show in what the original gives afterwards.
-struct CopyRange {
+// A copy taken after any number of calls carries the whole state: the
+// array, the steps run ahead whose values are not taken yet, the held nines,
+// the predigit and the last step's value. So it goes on with the same
+// characters as the original, and an assigned copy of a generator that has
+// run out has run out too. The copy runs to the end first: had the two shared
+// any state, the copy's later steps would show in what the original gives
+// afterwards.
+struct CopyCase {
     int32_t n;
     int first, last;  // calls made before the copy: every number from first to last
 };
 
-void PrintTo(const CopyRange &r, std::ostream *os)
+void PrintTo(const CopyCase &c, std::ostream *os)
 {
-    *os << "n=" << r.n << " copied after " << r.first << " to " << r.last << " calls";
+    *os << "n=" << c.n << " copied after " << c.first << " to " << c.last << " calls";
 }
 
-class CopyWithStepsAhead : public ::testing::TestWithParam<CopyRange> {};
+// The next count characters of g.
+std::string take(pigenerator &g, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += g.nextdigit();
+    return text;
+}
 
-TEST_P(CopyWithStepsAhead, GoesOnAlone)
+class GeneratorCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(GeneratorCopy, GoesOnAlone)
 {
     const auto [n, first, last] = GetParam();
     const std::string want = plain_text(n);
     for (int before = first; before <= last; before++) {
-        pigenerator original(n);
-        for (int c = 0; c < before; c++)
-            original.nextdigit();
-        pigenerator copy(original);
-        std::string from_copy, from_original;
-        for (int c = before; c <= n; c++)
-            from_copy += copy.nextdigit();
-        for (int c = before; c <= n; c++)
-            from_original += original.nextdigit();
         const std::string rest = want.substr(static_cast<std::size_t>(before));
-        ASSERT_EQ(from_copy, rest) << "the copy after " << before << " calls";
-        ASSERT_EQ(from_original, rest) << "the original after " << before << " calls";
+        const int left = static_cast<int>(rest.size());
+
+        pigenerator original(n);
+        ASSERT_EQ(take(original, before), want.substr(0, static_cast<std::size_t>(before)))
+            << "the first " << before << " calls";
+        pigenerator copy(original);
+        ASSERT_EQ(take(copy, left), rest) << "the copy after " << before << " calls";
+        ASSERT_EQ(take(original, left), rest) << "the original after " << before << " calls";
+
+        pigenerator assigned(0);
+        assigned = original;
+        EXPECT_THROW(assigned.nextdigit(), std::out_of_range);
         EXPECT_THROW(copy.nextdigit(), std::out_of_range);
         EXPECT_THROW(original.nextdigit(), std::out_of_range);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CopyWithStepsAhead,
-    ::testing::Values(CopyRange{1, 0, 2},
-                      CopyRange{12, 0, 13},     // the last call runs two steps
-                      CopyRange{50, 0, 51},     // the last call raises the last digit
-                      CopyRange{200, 0, 201},
-                      CopyRange{769, 740, 770}  // six nines held and paid out
-                      ));
+    Table, GeneratorCopy,
+    ::testing::Values(CopyCase{.n = 0, .first = 0, .last = 0},
+                      CopyCase{.n = 1, .first = 0, .last = 2},
+                      CopyCase{.n = 10, .first = 0, .last = 0},
+                      CopyCase{.n = 12, .first = 0, .last = 13},    // the last call runs two steps
+                      CopyCase{.n = 50, .first = 0, .last = 51},    // the last call raises the last digit
+                      CopyCase{.n = 100, .first = 37, .last = 37},
+                      CopyCase{.n = 200, .first = 0, .last = 201},
+                      CopyCase{.n = 768, .first = 764, .last = 764},  // five of the six nines still held
+                      CopyCase{.n = 769, .first = 740, .last = 770},  // six nines held and paid out
+                      CopyCase{.n = 4500, .first = 1, .last = 1}));   // more steps than a sweep runs ahead
 
 }  // namespace

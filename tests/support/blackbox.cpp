@@ -13,9 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <regex>
 #include <sstream>
+
+#include "printable.h"
 
 namespace fs = std::filesystem;
 
@@ -108,8 +111,13 @@ Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout 
            bool memory_limit, const std::vector<std::string> &env)
 {
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    if (pipe(out_pipe) != 0)
         throw std::runtime_error("pipe failed");
+    if (pipe(err_pipe) != 0) {
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        throw std::runtime_error("pipe failed");
+    }
 
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -117,8 +125,11 @@ Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout 
     args.push_back(nullptr);
 
     pid_t pid = fork();
-    if (pid < 0)
+    if (pid < 0) {
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
         throw std::runtime_error("fork failed");
+    }
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             child_fail("chdir");
@@ -216,7 +227,7 @@ void BlackBox::check(const Case &c)
         GTEST_SKIP() << "the locale of the environment governs POSIX programs only";
 
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
-        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf]";
+        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf]";
 
     CaseFolder folder;
     const fs::path file = folder.path / "out.txt";
@@ -245,9 +256,7 @@ void BlackBox::check(const Case &c)
 
 void PrintTo(const Case &c, std::ostream *os)
 {
-    *os << c.name << ':';
-    for (const std::string &a : c.args)
-        *os << " \"" << a << '"';
+    *os << printable_case(c.name, c.args);
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case> &info)

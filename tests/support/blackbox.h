@@ -27,8 +27,8 @@ struct Case {
     std::string name;  // letters, digits and underscores: part of the test's name
     Program program;
     std::vector<std::string> args;
-    std::string out;   // expected standard output
-    std::string err;   // expected standard error
+    std::string out{};  // expected standard output
+    std::string err{};  // expected standard error
     int code;          // expected exit code
     std::optional<std::string> before{};  // out.txt before the run; nullopt: absent
     std::optional<std::string> after{};   // out.txt after the run; nullopt: must not exist
@@ -46,7 +46,7 @@ void PrintTo(const Case &c, std::ostream *os);
 struct Options {
     std::string printing;               // --printing=PATH
     std::string quiet;                  // --quiet=PATH
-    std::vector<std::string> launcher;  // --launcher="CMD ARGS..." put in front of the program
+    std::vector<std::string> launcher;  // --launcher=ARG, once per word: put in front of the program
     std::string eol = "\n";             // --eol=lf or --eol=crlf
     bool windows = false;               // --windows: the programs are Windows programs
 };

@@ -1,9 +1,10 @@
 // Entry of the black-box test programs: GoogleTest's flags, then
-// --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf] [--windows].
-// The paths are checked by each case, so that listing the tests needs none.
+// --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf] [--windows].
+// Each --launcher gives one word of the command put in front of the program,
+// taken as it is, so that a word may hold blanks (a path, say). The paths are
+// checked by each case, so that listing the tests needs none.
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 #include "blackbox.h"
@@ -23,9 +24,7 @@ int main(int argc, char **argv)
         } else if (const char *v = value("--quiet=")) {
             o.quiet = v;
         } else if (const char *v = value("--launcher=")) {
-            std::istringstream words(v);
-            for (std::string w; words >> w;)
-                o.launcher.push_back(w);
+            o.launcher.push_back(v);
         } else if (a == "--windows") {
             o.windows = true;
         } else if (const char *v = value("--eol=")) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pitest {
 
@@ -21,6 +22,16 @@ inline std::string printable(std::string_view text)
         }
     }
     return out + '"';
+}
+
+// A table case as "name: arg1 arg2 ...", each argument shown by printable().
+inline std::string printable_case(std::string_view name, const std::vector<std::string> &args)
+{
+    std::string out(name);
+    out += ':';
+    for (const std::string &a : args)
+        out += ' ' + printable(a);
+    return out;
 }
 
 }  // namespace pitest

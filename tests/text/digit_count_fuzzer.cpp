@@ -1,4 +1,4 @@
-// libFuzzer target: convert_digit_count (16-bit text) against a reference
+// libFuzzer target: parse_digit_count (16-bit text) against a reference
 // model that reads the number in a different way: it strips leading zeros,
 // bounds the number of digits and computes in 64 bits.
 //
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 
     const int32_t untouched = 0x5A5A5A5A;
     int32_t value = untouched;
-    const bool accepted = convert_digit_count(text, &value);
+    const bool accepted = parse_digit_count(text, &value);
     const std::optional<int32_t> expected = reference(text);
     if (accepted != expected.has_value() || (accepted && value != *expected) ||
         (!accepted && value != untouched)) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "printable.h"
 #include "text_strings.h"
 
 namespace {
@@ -14,14 +15,14 @@ struct Conversion {
     std::optional<int32_t> value;  // nullopt: rejected
 };
 
-void PrintTo(const Conversion &c, std::ostream *os) { *os << '"' << c.arg << '"'; }
+void PrintTo(const Conversion &c, std::ostream *os) { *os << pitest::printable(c.arg); }
 
 class DigitCount : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(DigitCount, AcceptsExactlyA32BitNumber)
 {
     int32_t value = -12345;
-    const bool accepted = convert_digit_count(widen(GetParam().arg), &value);
+    const bool accepted = parse_digit_count(widen(GetParam().arg), &value);
     ASSERT_EQ(accepted, GetParam().value.has_value());
     if (accepted)
         EXPECT_EQ(value, *GetParam().value);
@@ -69,7 +70,7 @@ TEST(DigitCount16, TakesNoCharacterBeyondAscii)
     int32_t value = -12345;
     for (const char16_t *text : {u"\uFF11\uFF10", u"1\u0130", u"\u0130", u"\u0124A", u"\u012B5",
                                  u"\u01205", u"\u2212" u"5", u"\u0131\u0130"})
-        EXPECT_FALSE(convert_digit_count(text, &value)) << "code unit " << unsigned(text[0]);
+        EXPECT_FALSE(parse_digit_count(text, &value)) << "code unit " << unsigned(text[0]);
     EXPECT_EQ(value, -12345);
 }
 #endif

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeAscii, KeepsOnlyAsciiWhereTheLocaleHasNoMore)
 {
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(encode_for_locale(u"Invalid # digits: 10"), "Invalid # digits: 10");
+    EXPECT_EQ(encode_for_locale(u"Invalid # digits: 10\u00E9\u03C0"), "Invalid # digits: 10??");
 }
 
 }  // namespace

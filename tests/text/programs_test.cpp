@@ -21,18 +21,14 @@ const std::string pi_sign = "\xCF\x80";  // U+03C0 in UTF-8
 
 std::string invalid(const std::string &arg) { return "Invalid # digits: " + arg + "\n"; }
 
-// The run-time error stop: its message, with whatever code address the
-// program reports (8 hexadecimal digits in 32-bit builds, 16 in 64-bit ones).
-Case stopped(std::string name, P program, std::vector<std::string> args, int number,
-             std::optional<std::string> before = std::nullopt,
-             std::optional<std::string> after = std::nullopt, S stdout_to = S::pipe,
-             bool memory_limit = false)
+// The run-time error stop, with c.code as the error number: its message on
+// standard output, with whatever code address the program reports (8
+// hexadecimal digits in 32-bit builds, 16 in 64-bit ones), and nothing on
+// standard error.
+Case stopped(Case c)
 {
-    std::string out = stdout_to == S::pipe
-                          ? "Runtime error " + std::to_string(number) + " at ([0-9A-F]{8}){1,2}\n"
-                          : "";
-    Case c{std::move(name), program, std::move(args), out, "", number, std::move(before),
-           std::move(after), stdout_to, memory_limit};
+    if (c.stdout_to == S::pipe)
+        c.out = "Runtime error " + std::to_string(c.code) + " at ([0-9A-F]{8}){1,2}\n";
     c.out_is_pattern = true;
     return c;
 }
@@ -79,20 +75,29 @@ const Case cases[] = {
     {"tab_first",               P::printing, {"\t10"},              invalid("\t10"), "", 1},
     {"empty",                   P::printing, {""},                  invalid(""), "", 1},
     {"inner_blank",             P::printing, {"1 0"},               invalid("1 0"), "", 1},
-    {"rejected_file_untouched", P::printing, {"1e3", "out.txt"},    invalid("1e3"), "", 1, old, old},
+    {.name = "rejected_file_untouched", .program = P::printing, .args = {"1e3", "out.txt"}, .out = invalid("1e3"),
+     .err = "", .code = 1, .before = old, .after = old},
     {"rejected_file_not_made",  P::printing, {"abc", "out.txt"},    invalid("abc"), "", 1},
     {"quiet_rejected",          P::quiet,    {"10 "},               invalid("10 "), "", 1},
-    {"non_ascii_echoed",        P::printing, {pi_sign},             invalid(pi_sign), "", 1, {}, {}, S::pipe, false, {utf8}},
-    {"quiet_non_ascii_echoed",  P::quiet,    {"1" + pi_sign},       invalid("1" + pi_sign), "", 1, {}, {}, S::pipe, false, {utf8}},
+    {.name = "non_ascii_echoed", .program = P::printing, .args = {pi_sign}, .out = invalid(pi_sign),
+     .err = "", .code = 1, .env = {utf8}},
+    {.name = "quiet_non_ascii_echoed", .program = P::quiet, .args = {"1" + pi_sign}, .out = invalid("1" + pi_sign),
+     .err = "", .code = 1, .env = {utf8}},
     // a byte that is no UTF-8 comes back as it was given
-    {"bytes_echoed_as_held",    P::printing, {"1\xFF"},             invalid("1\xFF"), "", 1, {}, {}, S::pipe, false, {utf8}},
+    {.name = "bytes_echoed_as_held", .program = P::printing, .args = {"1\xFF"}, .out = invalid("1\xFF"),
+     .err = "", .code = 1, .env = {utf8}},
 
     // FILE: created before the computation, emptied if present
-    {"file_created",            P::printing, {"10", "out.txt"},     "", "", 0, std::nullopt, ten},
-    {"file_replaced",           P::printing, {"10", "out.txt"},     "", "", 0, old, ten},
-    {"third_arg_ignored",       P::printing, {"10", "out.txt", "x"}, "", "", 0, old, ten},
-    {"file_zero",               P::printing, {"$0", "out.txt"},     "", "", 0, old, "0\n"},
-    {"quiet_file_untouched",    P::quiet,    {"10", "out.txt"},     "", "", 0, old, old},
+    {.name = "file_created", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "", .code = 0,
+     .after = ten},
+    {.name = "file_replaced", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "", .code = 0,
+     .before = old, .after = ten},
+    {.name = "third_arg_ignored", .program = P::printing, .args = {"10", "out.txt", "x"}, .out = "",
+     .err = "", .code = 0, .before = old, .after = ten},
+    {.name = "file_zero", .program = P::printing, .args = {"$0", "out.txt"}, .out = "", .err = "", .code = 0,
+     .before = old, .after = "0\n"},
+    {.name = "quiet_file_untouched", .program = P::quiet, .args = {"10", "out.txt"}, .out = "", .err = "", .code = 0,
+     .before = old, .after = old},
     {"quiet_file_not_made",     P::quiet,    {"10", "out.txt"},     "", "", 0},
     {"quiet_file_is_folder",    P::quiet,    {"10", "folder"},      "", "", 0},
     {"quiet_file_dir_missing",  P::quiet,    {"10", "missing/out.txt"}, "", "", 0},
@@ -101,35 +106,51 @@ const Case cases[] = {
     {"file_is_folder",          P::printing, {"10", "folder"},      "Cannot open folder\n", "", 2},
     {"file_dir_missing",        P::printing, {"10", "missing/out.txt"}, "Cannot open missing/out.txt\n", "", 2},
     {"file_empty_name",         P::printing, {"10", ""},            "Cannot open \n", "", 2},
-    {"file_name_non_ascii",     P::printing, {"10", pi_sign + "/x"}, "Cannot open " + pi_sign + "/x\n", "", 2, {}, {}, S::pipe, false, {utf8}},
+    {.name = "file_name_non_ascii", .program = P::printing, .args = {"10", pi_sign + "/x"},
+     .out = "Cannot open " + pi_sign + "/x\n", .err = "", .code = 2, .env = {utf8}},
 
     // output that cannot be written: said on standard error, exit code 2
     {"file_full",               P::printing, {"10", "/dev/full"},   "", "Cannot write /dev/full\n", 2},
-    {"stdout_full",             P::printing, {"10"},                "", "Cannot write standard output\n", 2, {}, {}, S::full},
-    {"stdout_closed",           P::printing, {"10"},                "", "Cannot write standard output\n", 2, {}, {}, S::closed},
-    {"usage_stdout_full",       P::quiet,    {},                    "", "Cannot write standard output\n", 2, {}, {}, S::full},
-    {"rejected_stdout_full",    P::printing, {"1e3"},               "", "Cannot write standard output\n", 2, {}, {}, S::full},
-    {"quiet_stdout_closed",     P::quiet,    {"10"},                "", "", 0, {}, {}, S::closed},
-    {"quiet_stdout_full",       P::quiet,    {"10"},                "", "", 0, {}, {}, S::full},
+    {.name = "stdout_full", .program = P::printing, .args = {"10"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::full},
+    {.name = "stdout_closed", .program = P::printing, .args = {"10"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::closed},
+    {.name = "usage_stdout_full", .program = P::quiet, .args = {}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::full},
+    {.name = "rejected_stdout_full", .program = P::printing, .args = {"1e3"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::full},
+    {.name = "quiet_stdout_closed", .program = P::quiet, .args = {"10"}, .out = "", .err = "", .code = 0,
+     .stdout_to = S::closed},
+    {.name = "quiet_stdout_full", .program = P::quiet, .args = {"10"}, .out = "", .err = "", .code = 0,
+     .stdout_to = S::full},
 
     // counts that cannot be computed: run-time error 201, before FILE is created
-    stopped("negative",             P::printing, {"-5"}, 201),
-    stopped("minus_one_hex",        P::printing, {"$FFFFFFFF"}, 201),
-    stopped("negative_file_kept",   P::printing, {"-5", "out.txt"}, 201, old, old),
-    stopped("negative_no_file",     P::printing, {"-1", "out.txt"}, 201),
-    stopped("above_exact_range",    P::printing, {"16953819", "out.txt"}, 201, old, old),
-    stopped("largest_count",        P::printing, {"2147483647"}, 201),
-    stopped("smallest_count",       P::printing, {"$80000000", "out.txt"}, 201, old, old),
-    stopped("quiet_negative",       P::quiet,    {"-5"}, 201),
-    stopped("quiet_above_range",    P::quiet,    {"$7FFFFFFF", "out.txt"}, 201, old, old),
-    stopped("stop_stdout_closed",   P::printing, {"-5"}, 201, {}, {}, S::closed),
+    stopped({.name = "negative", .program = P::printing, .args = {"-5"}, .code = 201}),
+    stopped({.name = "minus_one_hex", .program = P::printing, .args = {"$FFFFFFFF"}, .code = 201}),
+    stopped({.name = "negative_file_kept", .program = P::printing, .args = {"-5", "out.txt"}, .code = 201,
+             .before = old, .after = old}),
+    stopped({.name = "negative_no_file", .program = P::printing, .args = {"-1", "out.txt"}, .code = 201}),
+    stopped({.name = "above_exact_range", .program = P::printing, .args = {"16953819", "out.txt"}, .code = 201,
+             .before = old, .after = old}),
+    stopped({.name = "largest_count", .program = P::printing, .args = {"2147483647"}, .code = 201}),
+    stopped({.name = "smallest_count", .program = P::printing, .args = {"$80000000", "out.txt"}, .code = 201,
+             .before = old, .after = old}),
+    stopped({.name = "quiet_negative", .program = P::quiet, .args = {"-5"}, .code = 201}),
+    stopped({.name = "quiet_above_range", .program = P::quiet, .args = {"$7FFFFFFF", "out.txt"}, .code = 201,
+             .before = old, .after = old}),
+    stopped({.name = "stop_stdout_closed", .program = P::printing, .args = {"-5"}, .code = 201,
+             .stdout_to = S::closed}),
 
     // memory that cannot be had: run-time error 203; FILE was created and stays empty
-    stopped("out_of_memory",        P::printing, {"16953818"}, 203, {}, {}, S::pipe, true),
-    stopped("out_of_memory_file",   P::printing, {"16953818", "out.txt"}, 203, old, "", S::pipe, true),
-    stopped("quiet_out_of_memory",  P::quiet,    {"16953818"}, 203, {}, {}, S::pipe, true),
+    stopped({.name = "out_of_memory", .program = P::printing, .args = {"16953818"}, .code = 203,
+             .memory_limit = true}),
+    stopped({.name = "out_of_memory_file", .program = P::printing, .args = {"16953818", "out.txt"}, .code = 203,
+             .before = old, .after = "", .memory_limit = true}),
+    stopped({.name = "quiet_out_of_memory", .program = P::quiet, .args = {"16953818"}, .code = 203,
+             .memory_limit = true}),
     // FILE is opened first: a name that cannot be created is refused before any memory is sought
-    {"file_refused_first",      P::printing, {"16953818", "folder"}, "Cannot open folder\n", "", 2, {}, {}, S::pipe, true},
+    {.name = "file_refused_first", .program = P::printing, .args = {"16953818", "folder"},
+     .out = "Cannot open folder\n", .err = "", .code = 2, .memory_limit = true},
 };
 
 class TextPrograms : public pitest::BlackBox {};

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "blackbox.h"
+#include "printable.h"
 #include "reference.h"
 
 namespace fs = std::filesystem;
@@ -46,9 +47,7 @@ struct WindowsCase {
 
 void PrintTo(const WindowsCase &c, std::ostream *os)
 {
-    *os << c.name << ':';
-    for (const std::string &a : c.args)
-        *os << " \"" << a << '"';
+    *os << pitest::printable_case(c.name, c.args);
 }
 
 const std::string ten = pitest::exact_text(10) + "\n";
@@ -57,21 +56,28 @@ const std::string e_acute = "\xC3\xA9";  // U+00E9, byte E9 in code page 1252
 const std::string pi_sign = "\xCF\x80";  // U+03C0, missing from code page 1252
 
 const WindowsCase paths[] = {
-    {"forward_slash",         P::printing, {"10", "folder/out.txt"},      "", 0, "folder/out.txt", std::nullopt, ten},
-    {"back_slash",            P::printing, {"10", "folder\\out.txt"},     "", 0, "folder/out.txt", std::nullopt, ten},
-    {"back_slash_replaces",   P::printing, {"10", "folder\\out.txt"},     "", 0, "folder/out.txt", old, ten},
-    {"back_slash_up",         P::printing, {"10", "folder\\..\\out.txt"}, "", 0, "out.txt", std::nullopt, ten},
+    {.name = "forward_slash", .program = P::printing, .args = {"10", "folder/out.txt"}, .out = "", .code = 0,
+     .file = "folder/out.txt", .after = ten},
+    {.name = "back_slash", .program = P::printing, .args = {"10", "folder\\out.txt"}, .out = "", .code = 0,
+     .file = "folder/out.txt", .after = ten},
+    {.name = "back_slash_replaces", .program = P::printing, .args = {"10", "folder\\out.txt"}, .out = "", .code = 0,
+     .file = "folder/out.txt", .before = old, .after = ten},
+    {.name = "back_slash_up", .program = P::printing, .args = {"10", "folder\\..\\out.txt"}, .out = "", .code = 0,
+     .after = ten},
     // Expanded, these would name out.txt and overwrite it. As given they are
     // names that Windows refuses; what each form then says is its own table's.
-    {"star_not_expanded",     P::printing, {"10", "*.txt"},               std::nullopt, std::nullopt, "out.txt", old, old},
-    {"question_not_expanded", P::printing, {"10", "out.tx?"},             std::nullopt, std::nullopt, "out.txt", old, old},
+    {.name = "star_not_expanded", .program = P::printing, .args = {"10", "*.txt"}, .out = std::nullopt,
+     .code = std::nullopt, .before = old, .after = old},
+    {.name = "question_not_expanded", .program = P::printing, .args = {"10", "out.tx?"}, .out = std::nullopt,
+     .code = std::nullopt, .before = old, .after = old},
 };
 
 const WindowsCase wide_text[] = {
     {"ansi_output",          P::printing, {e_acute},            "Invalid # digits: \xE9\r\n", 1},
     {"missing_character",    P::printing, {"1" + pi_sign},      "Invalid # digits: 1\\?\r\n", 1},
     {"quiet_ansi_output",    P::quiet,    {e_acute},            "Invalid # digits: \xE9\r\n", 1},
-    {"file_name_kept",       P::printing, {"10", pi_sign + ".txt"}, "", 0, pi_sign + ".txt", std::nullopt, ten},
+    {.name = "file_name_kept", .program = P::printing, .args = {"10", pi_sign + ".txt"}, .out = "", .code = 0,
+     .file = pi_sign + ".txt", .after = ten},
 };
 
 // The start-up converts the command line to the ANSI code page with Windows'
@@ -98,7 +104,7 @@ TEST_P(WindowsPrograms, Run)
     const WindowsCase &c = GetParam();
     const pitest::Options &o = pitest::options();
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
-        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=CMD] [--eol=lf|crlf] [--windows]";
+        << "usage: TEST --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf] [--windows]";
 
     pitest::CaseFolder folder;
     const fs::path file = folder.path / c.file;

@@ -6,10 +6,12 @@
 #   through the emulator like any cross-built test.
 # - Black-box tables: the runner starts programs as POSIX child processes, so
 #   each form's table is built with the host's compiler in a sub-build
-#   (tests/windows/host) and drives the .exe files with --launcher=wine and
+#   (tests/windows/host) and drives the .exe files through the emulator's
+#   command, one --launcher=WORD per word of it, and
 #   --eol=crlf (text streams write "\n" as CR LF on Windows).
 # - One Wine server for the whole run: the fixture "wine" starts a persistent
-#   wineserver before the first test and stops it after the last.
+#   wineserver before the first test and stops it after the last. Every test
+#   requires it (pi_discover_tests in tests/CMakeLists.txt).
 
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 pi_wine_prefix)
 list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR 0 2 pi_wine_env)
@@ -41,6 +43,7 @@ add_test(NAME wine_start COMMAND ${pi_wine_env} sh -c
 add_test(NAME wine_stop COMMAND ${pi_wine_env} sh -c "wineserver -k 2>/dev/null; wineserver -w")
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+set(pi_test_fixtures wine)
 
 # The black-box runners of the native sub-build, one per table.
 set(pi_host_dir ${CMAKE_BINARY_DIR}/host-runners)
@@ -57,7 +60,8 @@ ExternalProject_Add(host_runners
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-string(JOIN " " pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+# The emulator's command, one word per argument: a word may hold blanks.
+list(TRANSFORM CMAKE_CROSSCOMPILING_EMULATOR PREPEND --launcher= OUTPUT_VARIABLE pi_wine_launcher)
 
 # pi_host_runner(NAME SOURCES files... [DEFINITIONS defs...])
 # Adds a runner to the sub-build's list, which is written at the end of the
@@ -65,6 +69,7 @@ string(JOIN " " pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
 function(pi_host_runner name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS")
   list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  list(TRANSFORM arg_SOURCES REPLACE "(.+)" "[==[\\1]==]")  # a path may hold blanks
   set_property(GLOBAL APPEND_STRING PROPERTY PI_HOST_RUNNERS
     "pi_host_runner(${name} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS})\n")
 endfunction()
@@ -77,11 +82,10 @@ function(pi_wine_blackbox runner printing quiet)
   # A host program: it runs directly, and only the programs it starts go through Wine.
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${pi_host_dir}/bin/${runner}
     CROSSCOMPILING_EMULATOR "")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  pi_discover_tests(${target}
     TEST_PREFIX "${arg_TEST_PREFIX}" TEST_FILTER "${arg_TEST_FILTER}"
     EXTRA_ARGS --printing=$<TARGET_FILE:${printing}> --quiet=$<TARGET_FILE:${quiet}>
-               --launcher=${pi_wine_launcher} --eol=crlf --windows
-    PROPERTIES FIXTURES_REQUIRED wine)
+               ${pi_wine_launcher} --eol=crlf --windows)
 endfunction()
 
 # The cross build's pi_program_tests (see tests/CMakeLists.txt): the form's
@@ -112,30 +116,10 @@ function(pi_wine_program_tests name)
 endfunction()
 pi_host_runner(windows_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
 
-# At the end of tests/: write the sub-build's list, and put every unit test
-# that was discovered in a form's folder into the fixture "wine". Discovered
-# tests exist only when ctest runs, so a ctest script does it there: each
-# discovering program leaves its tests' names in <target>_TESTS.
-function(pi_wine_finish)
+# At the end of tests/, when every form has added its runners: write the
+# sub-build's list.
+function(pi_write_host_runners)
   get_property(runners GLOBAL PROPERTY PI_HOST_RUNNERS)
   file(CONFIGURE OUTPUT ${pi_host_dir}-list.cmake CONTENT "${runners}" @ONLY)
-  get_property(subdirs DIRECTORY PROPERTY SUBDIRECTORIES)
-  foreach(dir ${subdirs})
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    set(script "")
-    foreach(target ${targets})
-      get_property(discovered TARGET ${target} PROPERTY CTEST_DISCOVERED_TEST_COUNTER SET)
-      if(discovered)
-        string(APPEND script "if(${target}_TESTS)\n"
-          "  set_tests_properties(\${${target}_TESTS} PROPERTIES FIXTURES_REQUIRED wine)\n"
-          "endif()\n")
-      endif()
-    endforeach()
-    if(script)
-      get_property(bindir DIRECTORY ${dir} PROPERTY BINARY_DIR)
-      file(CONFIGURE OUTPUT ${bindir}/wine_fixture.cmake CONTENT "${script}" @ONLY)
-      set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${bindir}/wine_fixture.cmake)
-    endif()
-  endforeach()
 endfunction()
-cmake_language(DEFER CALL pi_wine_finish)
+cmake_language(DEFER CALL pi_write_host_runners)
