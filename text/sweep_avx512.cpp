@@ -6,11 +6,15 @@
 
 namespace {
 
+// Four registers of four parts: a tick's updates form four chains, enough to
+// hide the latency of a chain's multiply-add, multiply and floor. Measured on
+// a Zen 4 processor at 4096 steps: 0.079 ns per update in float, against 0.11
+// with two parts and no gain from more; the same shape is best in double.
 struct avx512_float {
     typedef float elem;
     typedef __m512 vec;
     typedef int32_t ivec __attribute__((vector_size(64)));
-    static constexpr int lanes = 16, registers = 8, parts = 2;
+    static constexpr int lanes = 16, registers = 4, parts = 4;
     static constexpr int32_t last_exact_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
     // The masked form with every lane set: the plain one starts from an
@@ -22,7 +26,7 @@ struct avx512_double {
     typedef double elem;
     typedef __m512d vec;
     typedef int64_t ivec __attribute__((vector_size(64)));
-    static constexpr int lanes = 8, registers = 8, parts = 2;
+    static constexpr int lanes = 8, registers = 4, parts = 4;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_pd(a, b, c); }
     static vec floor(vec a) { return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 };

@@ -9,6 +9,8 @@
 //                      of updates that do not wait for one another
 //   mul_add(a, b, c)   a*b + c; fused or not, as the set has it
 //   floor(a)           rounded towards minus infinity
+//   shift_down(lo, hi) (optional) lanes 1.. of lo down one lane, lane 0 of hi
+//                      into the top lane
 //   last_exact_cell    (float only) the highest cell whose quotients are exact
 //
 // Everything here and in those sources lives in an unnamed namespace and uses
@@ -89,10 +91,15 @@ __attribute__((always_inline)) inline vec shift_down(vec low, vec high, index_li
     return __builtin_shufflevector(low, high, (I + 1)...);
 }
 
+// The traits' own shift where they have one (a set whose shuffles the
+// compiler would not find by itself), a vector shuffle otherwise.
 template <class V>
 __attribute__((always_inline)) inline typename V::vec shift_down(typename V::vec low, typename V::vec high)
 {
-    return shift_down(low, high, typename make_index_list<V::lanes>::type());
+    if constexpr (requires { V::shift_down(low, high); })
+        return V::shift_down(low, high);
+    else
+        return shift_down(low, high, typename make_index_list<V::lanes>::type());
 }
 
 // The lanes of yes where mask is set, the others of no.
@@ -127,7 +134,7 @@ tick(typename V::vec (&w)[V::registers][V::parts], typename V::vec (&c)[V::parts
     const vec minus_nine_halves = vec{} - static_cast<elem>(4.5);
 #pragma GCC unroll 16
     for (int r = V::registers - 1; r >= 0; r--) {
-#pragma GCC unroll 4
+#pragma GCC unroll 16
         for (int k = 0; k < V::parts; k++) {
             const cell_constants<V> &cell = table[r][k];
             const vec x = V::mul_add(c[k], cell.multiplier, V::mul_add(w[r][k], ten, minus_nine_halves));
@@ -141,7 +148,7 @@ tick(typename V::vec (&w)[V::registers][V::parts], typename V::vec (&c)[V::parts
         }
     }
     const elem out = c[0][0];
-#pragma GCC unroll 4
+#pragma GCC unroll 16
     for (int k = 0; k + 1 < V::parts; k++)
         c[k] = shift_down<V>(c[k], c[k + 1]);
     c[V::parts - 1] = shift_down<V>(c[V::parts - 1], vec{} + carry_above);

@@ -16,36 +16,40 @@
 namespace {
 
 struct sweep_case {
-    const char *name;
+    std::string name;
     int32_t len;
     std::vector<int32_t> batches;  // steps of the batches run one after another
     enum { random, largest } state;
 };
 
-// The lanes of the paths' blocks (float, double) are 8/4, 16/8 and 32/16: the
-// small batches end inside the first ramp of every path, 37 just past it.
-const sweep_case cases[] = {
-    {"Large_FewSteps", 300000, {1, 2, 3, 7, 15, 31, 37}, sweep_case::random},
-    {"Large_FullBatchThenMore", 300000, {4096, 37}, sweep_case::random},
-    {"Large_LargestValues", 300000, {1, 16, 100}, sweep_case::largest},
-    // The last float cell of every path's blocks, and the seam just above it.
-    {"AroundTheFloatRange", 107600, {33, 40}, sweep_case::largest},
-    {"OneCell", 1, {1, 5, 64}, sweep_case::random},
-    {"TwoCells", 2, {1, 5, 64}, sweep_case::random},
-    {"ThreeCells", 3, {1, 5, 64}, sweep_case::random},
-    {"SeventeenCells", 17, {1, 5, 64}, sweep_case::random},
-    {"FortyCells", 40, {3, 300}, sweep_case::random},
-    // One cell more and less than some block of each path, from cell 1 up.
-    {"Cells16", 16, {2, 70}, sweep_case::random},
-    {"Cells18", 18, {2, 70}, sweep_case::random},
-    {"Cells32", 32, {2, 70}, sweep_case::random},
-    {"Cells34", 34, {2, 70}, sweep_case::random},
-    {"Cells64", 64, {2, 70}, sweep_case::random},
-    {"Cells66", 66, {2, 70}, sweep_case::random},
-    {"Cells256", 256, {2, 70}, sweep_case::random},
-    {"Cells258", 258, {2, 70}, sweep_case::random},
-    {"Cells513", 513, {2, 70}, sweep_case::largest},
-};
+// The paths' blocks have 12 to 64 lanes (lanes-1 ticks of ramp at each end)
+// and 12 to 256 cells. The small batches end inside the first ramp of each
+// path, or just past it.
+std::vector<sweep_case> make_cases()
+{
+    std::vector<sweep_case> cases = {
+        {"Large_FewSteps", 300000, {1, 2, 5, 11, 23, 31, 37, 47, 63, 64, 65}, sweep_case::random},
+        {"Large_FullBatchThenMore", 300000, {4096, 37}, sweep_case::random},
+        {"Large_LargestValues", 300000, {1, 16, 100}, sweep_case::largest},
+        // Every path's last float cell and the seam just above it, with x at
+        // its largest there in the first step.
+        {"AroundTheFloatRange", 107600, {33, 40}, sweep_case::largest},
+    };
+    // Short arrays, one block or two, partly above the top cell: every
+    // length to 40, and around the sizes of the blocks (cells 1 to size).
+    std::vector<int32_t> lengths;
+    for (int32_t len = 1; len <= 40; len++)
+        lengths.push_back(len);
+    for (const int32_t size : {48, 96, 128, 192, 256, 512})
+        for (const int32_t len : {size, size + 1, size + 2})
+            lengths.push_back(len);
+    for (const int32_t len : lengths)
+        cases.push_back({"Cells" + std::to_string(len), len, {1, 6, 70, 300},
+                         len % 2 ? sweep_case::random : sweep_case::largest});
+    return cases;
+}
+
+const std::vector<sweep_case> cases = make_cases();
 
 // A valid state: cell i >= 1 below its divisor 2i+1, cell 0 below 10.
 std::vector<int32_t> initial_cells(const sweep_case &c, unsigned seed)
@@ -135,7 +139,7 @@ TEST_P(VectorSweep, EqualsTheIntegerSweep)
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
                          ::testing::Combine(::testing::Values(sweep_path::sse2, sweep_path::avx2, sweep_path::avx512),
-                                            ::testing::Range(std::size_t{0}, std::size(cases))),
+                                            ::testing::Range(std::size_t{0}, cases.size())),
                          [](const ::testing::TestParamInfo<VectorSweep::ParamType> &info) {
                              return std::string(path_name(std::get<0>(info.param))) + "_" +
                                     cases[std::get<1>(info.param)].name;
