@@ -11,6 +11,8 @@
 //   floor(a)           rounded towards minus infinity
 //   shift_down(lo, hi) (optional) lanes 1.. of lo down one lane, lane 0 of hi
 //                      into the top lane
+//   quotient(x, r)     (optional) floor(x*r) by a rule of the set's own, in
+//                      place of floor(fl(x*r)); see its proof beside it
 //   last_exact_cell    (float only) the highest cell whose quotients are exact
 //
 // Everything here and in those sources lives in an unnamed namespace and uses
@@ -102,6 +104,17 @@ __attribute__((always_inline)) inline typename V::vec shift_down(typename V::vec
         return shift_down(low, high, typename make_index_list<V::lanes>::type());
 }
 
+// The quotient floor(x'/d) from x' and r = fl(1/d): the traits' own rule
+// where they have one, floor(fl(x' * r)) otherwise.
+template <class V>
+__attribute__((always_inline)) inline typename V::vec quotient(typename V::vec x, typename V::vec r)
+{
+    if constexpr (requires { V::quotient(x, r); })
+        return V::quotient(x, r);
+    else
+        return V::floor(x * r);
+}
+
 // The lanes of yes where mask is set, the others of no.
 template <class V>
 __attribute__((always_inline)) inline typename V::vec blend(typename V::ivec mask, typename V::vec yes,
@@ -138,7 +151,7 @@ tick(typename V::vec (&w)[V::registers][V::parts], typename V::vec (&c)[V::parts
         for (int k = 0; k < V::parts; k++) {
             const cell_constants<V> &cell = table[r][k];
             const vec x = V::mul_add(c[k], cell.multiplier, V::mul_add(w[r][k], ten, minus_nine_halves));
-            const vec q = V::floor(x * cell.reciprocal);
+            const vec q = quotient<V>(x, cell.reciprocal);
             const vec rest = V::mul_add(q, cell.minus_divisor, x);
             if constexpr (masked)
                 w[r][k] = blend<V>(mask[k], rest, w[r][k]);

@@ -31,9 +31,11 @@ std::vector<sweep_case> make_cases()
         {"Large_FewSteps", 300000, {1, 2, 5, 11, 23, 31, 37, 47, 63, 64, 65}, sweep_case::random},
         {"Large_FullBatchThenMore", 300000, {4096, 37}, sweep_case::random},
         {"Large_LargestValues", 300000, {1, 16, 100}, sweep_case::largest},
-        // Every path's last float cell and the seam just above it, with x at
+        // Every path's last float cell and the seam just above it (cell
+        // 107,545, or 215,092 where the quotient's floor is fused), with x at
         // its largest there in the first step.
         {"AroundTheFloatRange", 107600, {33, 40}, sweep_case::largest},
+        {"AroundTheWiderFloatRange", 215200, {33, 40}, sweep_case::largest},
     };
     // Short arrays, one block or two, partly above the top cell: every
     // length to 40, and around the sizes of the blocks (cells 1 to size).
