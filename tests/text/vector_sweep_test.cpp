@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -146,5 +147,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
                              return std::string(path_name(std::get<0>(info.param))) + "_" +
                                     cases[std::get<1>(info.param)].name;
                          });
+
+// Where the build has the vector paths (x86), pidigits runs one of them:
+// every processor that runs these programs has SSE2.
+TEST(FastestSweepPath, IsAVectorPathOnX86)
+{
+#ifdef PI_VECTOR_SWEEPS
+    EXPECT_TRUE(sweep_path_runs_here(sweep_path::sse2));
+    EXPECT_NE(fastest_sweep_path(), sweep_path::integer);
+    std::cout << "fastest path here: " << path_name(fastest_sweep_path()) << '\n';
+#else
+    GTEST_SKIP() << "this build has only the integer sweep";
+#endif
+}
 
 }  // namespace
