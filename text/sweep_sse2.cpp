@@ -8,14 +8,16 @@
 
 namespace {
 
-// Many parts (chains of updates in flight) and few registers: on x86-64
-// with its 16 vector registers, measured on a Zen 4 processor, two registers
-// of six parts gave 0.27 ns per update in float, four of two 0.57; in double
-// four of six were best. 32-bit x86 has 8 vector registers.
+// Many parts (chains of updates in flight) and few registers. Measured on a
+// Zen 4 processor: on x86-64, with its 16 vector registers, two registers of
+// six parts gave 0.27 ns per update in float, four of two 0.57, and four of
+// six were best in double. On 32-bit x86, with 8 vector registers, two of six
+// were best in both (0.35 ns in float, under Wine), ahead of two of three or
+// four although their values spill to memory.
 #if defined(__x86_64__)
 constexpr int float_registers = 2, float_parts = 6, double_registers = 4, double_parts = 6;
 #else
-constexpr int float_registers = 2, float_parts = 3, double_registers = 2, double_parts = 3;
+constexpr int float_registers = 2, float_parts = 6, double_registers = 2, double_parts = 6;
 #endif
 
 struct sse2_float {
