@@ -25,9 +25,12 @@
 // each step to the block below in the carry buffer. Cell 0 then ends each
 // step, one step after the other, in plain integers.
 //
-// Inside a block the lanes hold the cells transposed: lane l of register r
-// holds cell base + l*registers + r, so a carry moves from register r to r-1 in
-// its lane, and from register 0 of lane l to the top register of lane l-1. A
+// A block register is `parts` vectors side by side, lanes*parts lanes in all
+// (L below), numbered upward from lane 0 of the first vector. The lanes hold
+// the cells transposed: lane l of register r holds cell base + l*registers + r,
+// so a carry moves from register r to r-1 in its lane, and from register 0 of
+// lane l to the top register of lane l-1. The parts of a register do not wait
+// for one another within a tick: several chains of updates are in flight. A
 // tick updates every register once, top register first; at tick t lane l works
 // on step t-(L-1-l), L the block's lanes, so the lane with the higher cells is
 // ahead and the carry out of lane l+1 is the one lane l needs at the next
@@ -42,7 +45,8 @@
 //
 // Cells hold w = v + 1/2 while a block runs; they are int32 in the array.
 // Float blocks run while the block's top cell is at most last_exact_cell,
-// double blocks above.
+// double blocks above. The argument below gives cell 107,545; AVX-512 takes
+// the floor inside its multiply-add and reaches 215,092 (see its source).
 //
 // Why every quotient is exact. With at most the largest digit count every
 // cell i >= 1 holds 0 <= v < d = 2i+1, the carry c into it is at most 19 (by
