@@ -1,0 +1,55 @@
+// The vector sweep for SSE2: 4 float or 2 double lanes, no fused multiply-add.
+// Without fusing, mul_add rounds twice; its product and sum are exact all the
+// same (see vector_sweep.h).
+#include <emmintrin.h>
+
+#include "vector_sweep.h"
+#include "vector_sweep_paths.h"
+
+namespace {
+
+// Many parts (chains of updates in flight) and few registers. Measured on a
+// Zen 4 processor: on x86-64, with its 16 vector registers, two registers of
+// six parts gave 0.27 ns per update in float, four of two 0.57, and four of
+// six were best in double. On 32-bit x86, with 8 vector registers, two of six
+// were best in both (0.35 ns in float, under Wine), ahead of two of three or
+// four although their values spill to memory.
+#if defined(__x86_64__)
+constexpr int float_registers = 2, float_parts = 6, double_registers = 4, double_parts = 6;
+#else
+constexpr int float_registers = 2, float_parts = 6, double_registers = 2, double_parts = 6;
+#endif
+
+struct sse2_float {
+    typedef float elem;
+    typedef __m128 vec;
+    typedef int32_t ivec __attribute__((vector_size(16)));
+    static constexpr int lanes = 4, registers = float_registers, parts = float_parts;
+    static constexpr int32_t last_exact_cell = 107545;
+    static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
+    // Truncation is the floor: the values are not negative.
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }
+    // {lo1, lo2, lo3, hi0} in two shuffles: {lo3, lo3, hi0, hi0}, then the pick.
+    static vec shift_down(vec lo, vec hi)
+    {
+        return _mm_shuffle_ps(lo, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(0, 0, 3, 3)), _MM_SHUFFLE(2, 0, 2, 1));
+    }
+};
+
+struct sse2_double {
+    typedef double elem;
+    typedef __m128d vec;
+    typedef int64_t ivec __attribute__((vector_size(16)));
+    typedef int32_t quotients __attribute__((vector_size(8)));
+    static constexpr int lanes = 2, registers = double_registers, parts = double_parts;
+    static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
+    static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
+};
+
+}  // namespace
+
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+{
+    vector_batch<sse2_float, sse2_double>(cell, len, steps, value);
+}
