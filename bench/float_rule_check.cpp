@@ -26,10 +26,12 @@
 // A long run (minutes on eight threads), so it is no test of the suite and no
 // part of the build; build it on demand:
 //   cmake --build build/default --target float_rule_check
-//   build/default/bench/float_rule_check [THREADS] [--no-avx512]
-// THREADS defaults to 4. Rule B uses the AVX-512 instruction with embedded
-// rounding where the processor has it; elsewhere, or with --no-avx512,
-// std::fma with the rounding mode set toward minus infinity.
+//   build/default/bench/float_rule_check [THREADS] [--no-avx512] [--rule TEXT]
+// THREADS defaults to 4; --rule TEXT runs only the rules whose name holds
+// TEXT (as printed, e.g. "rule B" or "double"). Rule B uses the AVX-512
+// instruction with embedded rounding where the processor has it; elsewhere,
+// or with --no-avx512, std::fma with the rounding mode set toward minus
+// infinity.
 // Prints per rule the pairs checked, the wrong ones (the first few of them)
 // and the time, and exits with 1 if any is wrong. It needs AVX2 and FMA.
 //
@@ -450,15 +452,25 @@ bool run_double(int threads)
     return run(Rule::name, range, check_double_cells<Rule>, threads);
 }
 
+constexpr const char *rule_b_avx512_name = "rule B, float, fma toward -inf (stream, text AVX-512)";
+
+bool run_rule_b_avx512(int threads)
+{
+    return run(rule_b_avx512_name, "cells 1..215092, every x", check_rule_b_cells, threads);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     int threads = 4;
     bool avx512 = true;
+    const char *only = "";
     for (int a = 1; a < argc; a++) {
         if (std::strcmp(argv[a], "--no-avx512") == 0)
             avx512 = false;
+        else if (std::strcmp(argv[a], "--rule") == 0 && a + 1 < argc)
+            only = argv[++a];
         else
             threads = std::atoi(argv[a]);
     }
@@ -477,20 +489,27 @@ int main(int argc, char **argv)
         float_inverse[i] = 1.0f / d;  // correctly rounded, to nearest
     }
 
+    struct Entry {
+        const char *name;
+        bool (*run)(int threads);
+    };
+    const Entry rule_b = avx512 ? Entry{rule_b_avx512_name, run_rule_b_avx512}
+                                : Entry{rule_b_portable_float::name, run_float<rule_b_portable_float>};
+    const Entry rules[] = {
+        {nearest_unfused_float::name, run_float<nearest_unfused_float>},
+        {nearest_fused_float::name, run_float<nearest_fused_float>},
+        {rule_a_sse2_float::name, run_float<rule_a_sse2_float>},
+        {rule_a_avx2_float::name, run_float<rule_a_avx2_float>},
+        rule_b,
+        {nearest_unfused_double::name, run_double<nearest_unfused_double>},
+        {nearest_fused_double::name, run_double<nearest_fused_double>},
+        {rule_a_sse2_double::name, run_double<rule_a_sse2_double>},
+        {rule_a_avx2_double::name, run_double<rule_a_avx2_double>},
+    };
     std::printf("threads: %d\n", threads);
-    bool ok = run_float<nearest_unfused_float>(threads);
-    ok = run_float<nearest_fused_float>(threads) && ok;
-    ok = run_float<rule_a_sse2_float>(threads) && ok;
-    ok = run_float<rule_a_avx2_float>(threads) && ok;
-    if (avx512)
-        ok = run("rule B, float, fma toward -inf (stream, text AVX-512)", "cells 1..215092, every x",
-                 check_rule_b_cells, threads) &&
-             ok;
-    else
-        ok = run_float<rule_b_portable_float>(threads) && ok;
-    ok = run_double<nearest_unfused_double>(threads) && ok;
-    ok = run_double<nearest_fused_double>(threads) && ok;
-    ok = run_double<rule_a_sse2_double>(threads) && ok;
-    ok = run_double<rule_a_avx2_double>(threads) && ok;
+    bool ok = true;
+    for (const Entry &rule : rules)
+        if (std::strstr(rule.name, only) != nullptr)
+            ok = rule.run(threads) && ok;
     return ok ? 0 : 1;
 }
