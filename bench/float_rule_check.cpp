@@ -23,8 +23,9 @@
 // to changing, x = k*d - 1, k*d and k*d + 1, and at x = 0 and 39i + 19;
 // the expected quotient and remainder come from integer division.
 //
-// A long run (minutes on eight threads), so it is no test of the suite and no
-// part of the build; build it on demand:
+// A long run (about 3.5 minutes on eight threads of a Zen 4 processor), so it
+// is no test of the suite, no part of the default build, and CI does not run
+// it. Build and run it on demand:
 //   cmake --build build/default --target float_rule_check
 //   build/default/bench/float_rule_check [THREADS] [--no-avx512] [--rule TEXT]
 // THREADS defaults to 4; --rule TEXT runs only the rules whose name holds
