@@ -17,7 +17,7 @@
 // Float rules are checked for every cell 1..their last cell and every x
 // (x = q*d + r for every q and every 0 <= r < d: that is the integer division
 // of x by d): nearest not fused to cell 110,375, fused to 220,752; rule A to
-// 107,545; rule B to 215,092. About 2.8*10^12 pairs.
+// 107,545; rule B to 215,092. About 2.5*10^12 pairs.
 // Double rules are checked for every odd d up to 2*56,512,727 + 1 (beyond the
 // top cell at the largest count) at the values where the quotient is nearest
 // to changing, x = k*d - 1, k*d and k*d + 1, and at x = 0 and 39i + 19;
