@@ -67,16 +67,19 @@ struct Tally {
     std::atomic<uint64_t> pairs{0};
     std::atomic<uint64_t> wrong{0};
     std::mutex print;
-    int printed = 0;
+    std::atomic<int> printed{0};
 };
 
 void report_wrong(Tally *tally, int32_t i, int64_t x, double q, double rest, int64_t want_q, double want_rest)
 {
+    // Past the first few, a wrong pair costs one atomic increment: beyond a
+    // rule's range, as on a broken processor, wrong pairs can be many.
+    if (tally->printed.fetch_add(1, std::memory_order_relaxed) >= 10)
+        return;
     std::lock_guard<std::mutex> lock(tally->print);
-    if (tally->printed++ < 10)
-        std::printf("  %s wrong: cell %d (d = %d), x = %lld: q = %.1f (want %lld), remainder = %.1f (want %.1f)\n",
-                    tally->rule, i, 2 * i + 1, static_cast<long long>(x), q, static_cast<long long>(want_q), rest,
-                    want_rest);
+    std::printf("  %s wrong: cell %d (d = %d), x = %lld: q = %.1f (want %lld), remainder = %.1f (want %.1f)\n",
+                tally->rule, i, 2 * i + 1, static_cast<long long>(x), q, static_cast<long long>(want_q), rest,
+                want_rest);
 }
 
 // fl(1/d) for the float cells, computed once, before any thread changes its
