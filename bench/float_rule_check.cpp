@@ -18,8 +18,8 @@
 // (x = q*d + r for every q and every 0 <= r < d: that is the integer division
 // of x by d): nearest not fused to cell 110,375, fused to 220,752; rule A to
 // 107,545; rule B to 215,092. About 2.5*10^12 pairs.
-// Double rules are checked for every odd d up to 2*56,512,727 + 1 (beyond the
-// top cell at the largest count) at the values where the quotient is nearest
+// Double rules are checked for every odd d up to 2*56,512,727 + 1 (two cells
+// beyond the top cell at the largest count) at the values where the quotient is nearest
 // to changing, x = k*d - 1, k*d and k*d + 1, and at x = 0 and 39i + 19;
 // the expected quotient and remainder come from integer division.
 //
@@ -57,8 +57,8 @@ constexpr float round_float = 12582912.0f;          // 1.5*2^23
 constexpr double round_double = 6755399441055744.0;  // 1.5*2^52
 constexpr float two_to_23 = 8388608.0f;
 
-// The last cell of the largest count (16,953,818 digits: 56,512,726 cells),
-// with a margin of one.
+// The largest count, 16,953,818 digits, has 56,512,726 cells (0..56,512,725);
+// the double rules are checked two cells beyond.
 constexpr int32_t double_top_cell = 56512727;
 
 // What a rule's run found, shared by its threads.
