@@ -73,7 +73,7 @@ void sweep(int32_t *cell, int32_t len, int count, int32_t *q)
 
 }  // namespace
 
-void integer_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     for (int done = 0; done < steps; done += sweep_width) {
         int count = steps - done < sweep_width ? steps - done : sweep_width;

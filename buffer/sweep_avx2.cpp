@@ -34,7 +34,7 @@ struct avx2_double {
 
 }  // namespace
 
-void avx2_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }

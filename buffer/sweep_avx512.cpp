@@ -37,7 +37,7 @@ struct avx512_double {
 
 }  // namespace
 
-void avx512_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
 }

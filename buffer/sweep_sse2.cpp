@@ -34,7 +34,7 @@ struct sse2_double {
 
 }  // namespace
 
-void sse2_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }

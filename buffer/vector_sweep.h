@@ -126,7 +126,7 @@ struct steady_tick {
 // integers as wide as T), R, the round-to-integer constant and fma(a, b, c),
 // a*b + c, fused or not.
 template <class Set>
-void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry)
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
 {
     typedef typename Set::T T;
     typedef typename Set::V V;
@@ -216,11 +216,11 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
 
 // One batch over the whole array: the blocks from the top down, then cell 0.
 template <class FloatSet, class DoubleSet>
-void vector_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     // carry[s]: the carry of step s into the block about to run; 0 for the
     // top block, and 0 past the batch.
-    float carry[max_batch + carry_padding];
+    float carry[max_batch_steps + carry_padding];
     for (int s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
 

@@ -5,11 +5,11 @@
 // loads and stores in the first-level cache.
 #include "vector_sweep.h"
 
-void sweep_batch_sse2(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
 #if defined(__x86_64__)
-    sweep_batch<10, 10>(cells, len, steps, values);
+    vector_batch<10, 10>(cell, len, steps, values);
 #else
-    sweep_batch<8, 8>(cells, len, steps, values);
+    vector_batch<8, 8>(cell, len, steps, values);
 #endif
 }

@@ -12,7 +12,7 @@
 
 #include <immintrin.h>
 
-#include "sweep.h"
+#include "sweep_paths.h"
 
 namespace {
 
@@ -269,7 +269,7 @@ void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *
 // then the units cell, scalar: x = 10*cell + carry, the cell keeps x mod 10
 // and x / 10 is the step's value.
 template <int R32, int R64>
-void sweep_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+void vector_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
 {
     float carry[max_batch_steps];
     for (int32_t s = 0; s < steps; s++)

@@ -2,7 +2,6 @@
 #include <immintrin.h>
 
 #include "vector_sweep.h"
-#include "vector_sweep_paths.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ struct avx2_double {
 
 }  // namespace
 
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    vector_batch<avx2_float, avx2_double>(cell, len, steps, value);
+    vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }

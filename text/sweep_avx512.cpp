@@ -2,7 +2,6 @@
 #include <immintrin.h>
 
 #include "vector_sweep.h"
-#include "vector_sweep_paths.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ struct avx512_double {
 
 }  // namespace
 
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, value);
+    vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
 }

@@ -4,7 +4,6 @@
 #include <emmintrin.h>
 
 #include "vector_sweep.h"
-#include "vector_sweep_paths.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ struct sse2_double {
 
 }  // namespace
 
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    vector_batch<sse2_float, sse2_double>(cell, len, steps, value);
+    vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }

@@ -73,7 +73,7 @@
 
 #include <cstdint>
 
-#include "batch_sweep.h"
+#include "sweep_paths.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 // blocks F from cell 1 while their top cell is exact in float, double blocks
 // D above, cell 0 last.
 template <class F, class D>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     constexpr int32_t float_block = F::registers * F::parts * F::lanes;
     constexpr int32_t double_block = D::registers * D::parts * D::lanes;
@@ -269,7 +269,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
     for (int32_t s = 0; s < steps; s++) {
         const int32_t x = 10 * units + static_cast<int32_t>(carry[s]);
         units = x % 10;
-        value[s] = static_cast<uint8_t>(x / 10);
+        values[s] = static_cast<uint8_t>(x / 10);
     }
     cell[0] = units;
 }

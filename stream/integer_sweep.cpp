@@ -1,4 +1,6 @@
-#include "sweep.h"
+// The integer sweep: exact on every processor, and the reference the vector
+// paths are tested against.
+#include "sweep_paths.h"
 
 namespace {
 
@@ -69,74 +71,12 @@ void sweep_group(int32_t *cell, int32_t len, int count, uint8_t *value)
         corner(j);
 }
 
+}  // namespace
+
 void integer_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
 {
     for (int32_t done = 0; done < steps; done += group_steps) {
         int32_t left = steps - done;
         sweep_group(cells, len, left < group_steps ? static_cast<int>(left) : group_steps, values + done);
-    }
-}
-
-}  // namespace
-
-bool can_run(sweep_path path)
-{
-    switch (path) {
-    case sweep_path::integer:
-        return true;
-#ifdef PI_VECTOR_SWEEPS
-    // GCC's test of a set includes the operating system's support for its
-    // registers.
-    case sweep_path::sse2:
-        return __builtin_cpu_supports("sse2");
-    case sweep_path::avx2:
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case sweep_path::avx512:
-        return __builtin_cpu_supports("avx512f");
-#endif
-    default:
-        return false;
-    }
-}
-
-batch_function batch_of(sweep_path path)
-{
-    switch (path) {
-#ifdef PI_VECTOR_SWEEPS
-    case sweep_path::sse2:
-        return sweep_batch_sse2;
-    case sweep_path::avx2:
-        return sweep_batch_avx2;
-    case sweep_path::avx512:
-        return sweep_batch_avx512;
-#endif
-    default:
-        return integer_batch;
-    }
-}
-
-batch_function chosen_batch()
-{
-    static const batch_function chosen = [] {
-        const sweep_path fastest_first[] = {sweep_path::avx512, sweep_path::avx2, sweep_path::sse2};
-        for (sweep_path path : fastest_first)
-            if (can_run(path))
-                return batch_of(path);
-        return batch_of(sweep_path::integer);
-    }();
-    return chosen;
-}
-
-const char *path_name(sweep_path path)
-{
-    switch (path) {
-    case sweep_path::sse2:
-        return "sse2";
-    case sweep_path::avx2:
-        return "avx2";
-    case sweep_path::avx512:
-        return "avx512";
-    default:
-        return "integer";
     }
 }

@@ -1,6 +1,6 @@
-#include "batch_sweep.h"
-
-#include "vector_sweep_paths.h"
+// The integer sweep: exact on every processor, and the reference the vector
+// paths are tested against.
+#include "sweep_paths.h"
 
 namespace {
 
@@ -72,6 +72,8 @@ void sweep(int32_t *cell, int32_t len, uint8_t *value)
         checked_stage(k);
 }
 
+}  // namespace
+
 // The integer sweep: the batch in sweeps of steps_per_sweep steps, the few
 // left at its end in one shorter sweep.
 void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
@@ -87,49 +89,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
     case 2: sweep<2>(cell, len, value + s); break;
     case 1: sweep<1>(cell, len, value + s); break;
     default: break;
-    }
-}
-
-}  // namespace
-
-bool sweep_path_runs_here(sweep_path path)
-{
-#ifdef PI_VECTOR_SWEEPS
-    // GCC's check covers the operating system too: it asks whether the
-    // system saves the wider registers before it reports AVX2 or AVX-512.
-    __builtin_cpu_init();
-    switch (path) {
-    case sweep_path::integer: return true;
-    case sweep_path::sse2: return __builtin_cpu_supports("sse2");
-    case sweep_path::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case sweep_path::avx512: return __builtin_cpu_supports("avx512f");
-    }
-    return false;
-#else
-    return path == sweep_path::integer;
-#endif
-}
-
-sweep_path fastest_sweep_path()
-{
-    static const sweep_path fastest = [] {
-        const sweep_path fastest_first[] = {sweep_path::avx512, sweep_path::avx2, sweep_path::sse2};
-        for (const sweep_path path : fastest_first)
-            if (sweep_path_runs_here(path))
-                return path;
-        return sweep_path::integer;
-    }();
-    return fastest;
-}
-
-void sweep_batch(sweep_path path, int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
-{
-    switch (path) {
-#ifdef PI_VECTOR_SWEEPS
-    case sweep_path::sse2: sse2_batch(cell, len, steps, value); return;
-    case sweep_path::avx2: avx2_batch(cell, len, steps, value); return;
-    case sweep_path::avx512: avx512_batch(cell, len, steps, value); return;
-#endif
-    default: integer_batch(cell, len, steps, value); return;
     }
 }
