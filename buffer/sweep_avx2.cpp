@@ -6,9 +6,9 @@
 
 namespace {
 
-// Registers per block, by measurement (N = 10,000, AMD Zen 4, i686 under
-// Wine): more than fit, since a few spills cost less than a tick that waits
-// for the latency of the one before.
+// Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
+// under Wine): more than fit, since a few spills cost less than a tick that
+// waits for the latency of the one before.
 constexpr int avx2_registers = 8;
 
 struct avx2_float {

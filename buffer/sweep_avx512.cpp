@@ -5,9 +5,9 @@
 
 namespace {
 
-// Registers per block, by measurement (N = 10,000, AMD Zen 4, i686 under
-// Wine): 6 to 12 of the 32 of x86-64 are about as fast; of the 8 of i686,
-// 3 or 4.
+// Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
+// under Wine): 6 to 12 of the 32 of x86-64 are about as fast; of the 8 of
+// i686, 3 or 4.
 #ifdef __x86_64__
 constexpr int avx512_registers = 8;
 #else

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The most steps one batch runs.
+// A batch runs at most this many steps, the last one of a run fewer.
 constexpr int32_t max_batch_steps = 4096;
 
 // Runs steps consecutive steps (1..max_batch_steps) over the len cells of the
@@ -13,6 +13,10 @@ constexpr int32_t max_batch_steps = 4096;
 // every len up to that of 16,953,818 digits.
 typedef void (*batch_function)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 
+// Measured on an AMD EPYC (Zen 4), per cell update against the plain
+// one-step-per-pass loop's 3.8 ns (bench/sweep_study.cpp, bench/run): the
+// integer sweep about 1.7 ns (0.44 times), SSE2 0.07 to 0.09 times, AVX2 0.024
+// to 0.034, AVX-512 0.021 to 0.027.
 enum sweep_path {
     path_integer,  // skewed integer division, every processor; the reference
     path_sse2,

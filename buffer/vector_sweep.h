@@ -22,8 +22,9 @@
 //   at tick t the cell at position j = l*R + r works on step t - (B-1-j). A
 //   cell's carry in is then what the cell above gave out at the tick before,
 //   so the R*W updates of one tick do not wait for each other; each register
-//   has its own carry vector. In the first and last B-1 ticks the cells whose
-//   step lies outside 0..S-1 are masked: they keep their value.
+//   has its own carry vector and is a chain of updates of its own: R chains
+//   in flight. In the first and last B-1 ticks (the ramp ticks) the cells
+//   whose step lies outside 0..S-1 are masked: they keep their value.
 // - Cell 0 (divisor 1) ends every step in scalar code once the lowest block
 //   is done: x = 10*cell0 + carry[s], cell 0 keeps x % 10, the value is x / 10.
 // - Blocks whose top real cell lies within the float range use float, the

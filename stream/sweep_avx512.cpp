@@ -1,5 +1,6 @@
 // The vector sweep with AVX-512: sixteen float or eight double lanes.
-// Registers per block by measurement on Zen 4 (see sweep_sse2.cpp).
+// Registers per block by measurement on an AMD EPYC (Zen 4), see
+// sweep_sse2.cpp.
 #include "vector_sweep.h"
 
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)

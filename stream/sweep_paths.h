@@ -15,6 +15,10 @@ constexpr int32_t max_batch_steps = 4096;
 // below its divisor, the last (term 1) below 10.
 using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 
+// Measured on an AMD EPYC (Zen 4), per cell update against the plain
+// one-step-per-pass loop's 3.8 ns (bench/sweep_study.cpp, bench/run): the
+// integer sweep about 1.7 ns (0.44 times), SSE2 0.07 to 0.09 times, AVX2 0.024
+// to 0.034, AVX-512 0.021 to 0.027.
 enum class sweep_path {
     integer,  // skewed integer division, every processor; the reference
     sse2,

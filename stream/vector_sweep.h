@@ -196,14 +196,16 @@ tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const 
 // Runs the batch's steps over one block: the R*W cells from cell base up, in R
 // registers of W lanes, lane l of register r holding cell base + l*R + r.
 // Cells at or above len are virtual: 0, with carry 0 into them, they stay 0.
-// carry[s] holds the carry of step s into the block's top cell, and on return
-// the block's carry out of step s into the cell below it.
+// The carry buffer carry[s] holds the carry of step s into the block's top
+// cell, and on return the block's carry out of step s into the cell below it.
 //
 // At tick t the cell of register r in lane l works on step
-// t - R*(W-1-l) - (R-1-r): one tick behind the cell above it, which handed it
-// its carry for that step on the tick before. The carry out of a lane's bottom
-// register moves down one lane into the top register. On the first and the
-// last R*W-1 ticks some cells have no step and are left as they are.
+// t - R*(W-1-l) - (R-1-r): one step behind the cell above it, which handed it
+// its carry for that step on the tick before. So the skew is per cell, and
+// each register is a chain of updates of its own: R chains in flight. The
+// carry out of a lane's bottom register moves down one lane into the top
+// register. On the first and the last R*W-1 ticks (the ramp ticks) some
+// cells have no step and are left as they are.
 template <class F, int R>
 void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *carry)
 {
@@ -265,8 +267,8 @@ void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *
 }
 
 // A whole batch: the blocks from the top one down to cell 1 - float blocks
-// while a block's top cell is within the float range, double blocks above -
-// then the units cell, scalar: x = 10*cell + carry, the cell keeps x mod 10
+// of R32 registers while a block's top cell is within the float range,
+// double blocks of R64 registers above - then the units cell, scalar: x = 10*cell + carry, the cell keeps x mod 10
 // and x / 10 is the step's value.
 template <int R32, int R64>
 void vector_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
