@@ -1,12 +1,12 @@
-// The batch paths driven directly: each vector sweep against the integer
+// The sweep paths driven directly: each vector path against the integer
 // sweep, on random valid states and on the state with every cell at its
 // largest value, for batches of several lengths run one after another. A
 // state is valid when each cell is below its divisor and the units cell below
 // 10; every state a generator reaches is one, and every valid state keeps
 // the bounds the vector sweeps rely on. Large arrays reach beyond the float
 // range of the vector sweeps (cell 107,545, or 215,092 with AVX-512), so
-// float blocks, double blocks and their seam all run. The integer sweep itself is checked against a plain
-// loop of one pass per step.
+// float blocks, double blocks and their seam all run. The integer sweep
+// itself is checked against a plain loop of one pass per step.
 #include "sweep_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The vector paths against the integer sweep, run directly
-// on remainder arrays in random valid states: every step value and every cell
+// Each vector path driven directly and compared with the integer sweep on
+// remainder arrays in random valid states: every step value and every cell
 // must match. Arrays of 300,000 cells hold float blocks, double blocks and the
 // seam between them; short arrays hold only a block or two, partly above the
 // top cell.
