@@ -19,7 +19,7 @@ struct avx2_float {
     static constexpr int R = avx2_registers;
     static constexpr bool fused = true;
     static constexpr T round = round_float;
-    static V fma(V a, V b, V c) { return (V)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
 };
 
 struct avx2_double {
@@ -29,7 +29,7 @@ struct avx2_double {
     static constexpr int W = 4;
     static constexpr int R = avx2_registers;
     static constexpr T round = round_double;
-    static V fma(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ struct avx512_float {
     static constexpr int R = avx512_registers;
     static constexpr bool fused = true;
     static constexpr T round = round_float;
-    static V fma(V a, V b, V c) { return (V)_mm512_fmadd_ps((__m512)a, (__m512)b, (__m512)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm512_fmadd_ps((__m512)a, (__m512)b, (__m512)c); }
 };
 
 struct avx512_double {
@@ -32,7 +32,7 @@ struct avx512_double {
     static constexpr int W = 8;
     static constexpr int R = avx512_registers;
     static constexpr T round = round_double;
-    static V fma(V a, V b, V c) { return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ struct sse2_float {
     static constexpr int R = sse2_registers;
     static constexpr bool fused = false;
     static constexpr T round = round_float;
-    static V fma(V a, V b, V c) { return a * b + c; }
+    static V mul_add(V a, V b, V c) { return a * b + c; }
 };
 
 struct sse2_double {
@@ -29,7 +29,7 @@ struct sse2_double {
     static constexpr int W = 2;
     static constexpr int R = sse2_registers;
     static constexpr T round = round_double;
-    static V fma(V a, V b, V c) { return a * b + c; }
+    static V mul_add(V a, V b, V c) { return a * b + c; }
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ struct avx2_float {
     typedef __m256 vec;
     typedef int32_t ivec __attribute__((vector_size(32)));
     static constexpr int lanes = 8, registers = 4, vectors = 6;
-    static constexpr int32_t last_exact_cell = 107545;
+    static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_ps(a); }
 };

@@ -15,7 +15,7 @@ struct avx512_float {
     typedef __m512 vec;
     typedef int32_t ivec __attribute__((vector_size(64)));
     static constexpr int lanes = 16, registers = 4, vectors = 4;
-    static constexpr int32_t last_exact_cell = 215092;
+    static constexpr int32_t last_float_cell = 215092;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
     // The floor inside one fused multiply-add, which widens the float range
     // to twice that of the common rule: s = x'*r + 2^23 rounded once, towards

@@ -25,7 +25,7 @@ struct sse2_float {
     typedef __m128 vec;
     typedef int32_t ivec __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = float_registers, vectors = float_vectors;
-    static constexpr int32_t last_exact_cell = 107545;
+    static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     // Truncation is the floor: the values are not negative.
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }

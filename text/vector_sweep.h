@@ -14,7 +14,7 @@
 //                      into the top lane
 //   quotient(x, r)     (optional) floor(x*r) by a rule of the set's own, in
 //                      place of floor(fl(x*r)); see its proof beside it
-//   last_exact_cell    (float only) the highest cell whose quotients are exact
+//   last_float_cell    (float only) the highest cell whose quotients are exact
 //
 // Everything here and in those sources lives in an unnamed namespace and uses
 // no inline function of the standard library: such a function compiled for
@@ -50,7 +50,7 @@
 // stored.
 //
 // Cells hold w = v + 1/2 while a block runs; they are int32 in the array.
-// Float blocks run while the block's top cell is at most last_exact_cell,
+// Float blocks run while the block's top cell is at most last_float_cell,
 // double blocks above. The argument below gives cell 107,545; AVX-512 takes
 // the floor inside its multiply-add and reaches 215,092 (see its source).
 //
@@ -259,7 +259,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         carry[s] = 0;
 
     const int32_t top = len - 1;  // the highest cell
-    int32_t float_blocks = F::last_exact_cell / float_block;
+    int32_t float_blocks = F::last_float_cell / float_block;
     if (float_blocks > (top + float_block - 1) / float_block)
         float_blocks = (top + float_block - 1) / float_block;
     const int32_t float_top = float_blocks * float_block;  // the float blocks' highest cell
