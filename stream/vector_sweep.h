@@ -269,8 +269,8 @@ void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *
 
 // A whole batch: the blocks from the top one down to cell 1 - float blocks
 // of R32 registers while a block's top cell is within the float range,
-// double blocks of R64 registers above - then the units cell, scalar: x = 10*cell + carry, the cell keeps x mod 10
-// and x / 10 is the step's value.
+// double blocks of R64 registers above - then the units cell, scalar:
+// x = 10*cell + carry, the cell keeps x mod 10 and x / 10 is the step's value.
 template <int R32, int R64>
 void vector_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
 {
