@@ -23,7 +23,7 @@
 namespace {
 
 // The one-step-per-pass loop, as a batch function.
-void plain_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     for (int t = 0; t < steps; t++) {
         int32_t carry = 0;
@@ -45,14 +45,14 @@ struct Outcome {
     double seconds;
 };
 
-// n steps over the array of n digits, in batches of max_batch.
+// n steps over the array of n digits, in batches of max_batch_steps.
 Outcome run(batch_function batch, int32_t n)
 {
     Outcome out{std::vector<int32_t>(static_cast<std::size_t>(10 * n / 3), 2),
                 std::vector<uint8_t>(static_cast<std::size_t>(n)), 0};
     auto t0 = std::chrono::steady_clock::now();
-    for (int32_t done = 0; done < n; done += max_batch)
-        batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(max_batch, n - done),
+    for (int32_t done = 0; done < n; done += max_batch_steps)
+        batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(max_batch_steps, n - done),
               out.values.data() + done);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out;

@@ -4,22 +4,25 @@
 
 namespace {
 
-// Steps that sweep the remainder array together. A step's division at a cell
-// waits for the quotient from the cell above, so one step at a time leaves the
-// divider idle most of the time; with several steps in flight their divisions
-// overlap. Four steps take the time per update from 13 ns to under 4, eight
-// were the best, by a few percent; past eight it grows again.
-constexpr int sweep_width = 8;
+// Steps that one integer sweep runs over the remainder array together. A
+// step's division at a cell waits for the quotient from the cell above, so
+// one step at a time leaves the divider idle most of the time; with several
+// steps in flight their divisions overlap. On an Intel Xeon at 2.00 GHz four
+// steps took the time per update from 13 ns to under 4, eight were the best,
+// by a few percent, and past eight it grew again. On an AMD EPYC (Zen 4)
+// eight take about 1.7 ns per update, 0.44 times the plain loop's 3.8
+// (bench/sweep_study.cpp).
+constexpr int sweep_steps = 8;
 
 // One step's update of cell i, with the step's running carry; at cell 0
-// (divisor 1) it ends the step: the cell keeps the units of the carry and q
-// gets its tens.
-inline void update(int32_t *cell, int32_t i, int32_t &carry, int32_t &q)
+// (divisor 1) it ends the step: the cell keeps the units of the carry and the
+// step's value is the tens.
+inline void update(int32_t *cell, int32_t i, int32_t &carry, uint8_t &value)
 {
     int32_t x = 10 * cell[i] + (i + 1) * carry;
     if (i == 0) {
         cell[0] = x % 10;
-        q = x / 10;
+        value = static_cast<uint8_t>(x / 10);
         return;
     }
     int32_t d = 2 * i + 1;
@@ -27,38 +30,37 @@ inline void update(int32_t *cell, int32_t i, int32_t &carry, int32_t &q)
     carry = x / d;
 }
 
-// Runs count (1..sweep_width) consecutive steps over the len cells in one
-// skewed sweep and stores their values in q[0..count-1].
+// Runs count (1..sweep_steps) consecutive steps over the len cells in one
+// skewed sweep and stores their values in values[0..count-1].
 //
-// Step s lags one cell behind step s-1: on diagonal k, step s works on cell
-// len-1-k+s. There it finds step s-1's new value of the cell (diagonal k-1)
+// Step s lags one cell behind step s-1: at tick t, step s works on cell
+// len-1-t+s. There it finds the value step s-1 left in the cell at tick t-1
 // and its own carry from the cell above (its previous cell), so the updates
-// of a diagonal are independent of each other. Diagonals 0..count-2 start the
-// later steps at the top, the last ones take the later steps down to cell 0
-// after the earlier ones have finished; on these corners some steps fall
-// outside the array, and cell 0 ends each step in turn, so step s+1 sees the
-// units that step s left there.
-void sweep(int32_t *cell, int32_t len, int count, int32_t *q)
+// of one tick do not wait for each other. In the first count-1 ticks the
+// later steps have not yet entered the array, in the last count-1 the earlier
+// ones have left it past cell 0, which ends each step in turn, so step s+1
+// sees the units that step s left there: these ramp ticks check every cell.
+void integer_sweep(int32_t *cell, int32_t len, int count, uint8_t *values)
 {
-    int32_t carry[sweep_width];
+    int32_t carry[sweep_steps];
     for (int s = 0; s < count; s++) {
         carry[s] = 0;
-        q[s] = 0;  // the value of a step over no cells
+        values[s] = 0;  // the value of a step over no cells
     }
-    auto corner = [&](int32_t k) {
+    auto ramp_tick = [&](int32_t t) {
         for (int s = 0; s < count; s++) {
-            int32_t i = len - 1 - k + s;
+            int32_t i = len - 1 - t + s;
             if (i >= 0 && i < len)
-                update(cell, i, carry[s], q[s]);
+                update(cell, i, carry[s], values[s]);
         }
     };
 
-    int32_t k = 0;
-    for (; k < count - 1; k++)
-        corner(k);
+    int32_t t = 0;
+    for (; t < count - 1; t++)
+        ramp_tick(t);
     // Every step inside the array and above cell 0.
-    for (; k <= len - 2; k++) {
-        int32_t top = len - 1 - k;
+    for (; t <= len - 2; t++) {
+        int32_t top = len - 1 - t;
         for (int s = 0; s < count; s++) {
             int32_t i = top + s;
             int32_t x = 10 * cell[i] + (i + 1) * carry[s];
@@ -67,19 +69,17 @@ void sweep(int32_t *cell, int32_t len, int count, int32_t *q)
             carry[s] = x / d;
         }
     }
-    for (; k <= len + count - 2; k++)
-        corner(k);
+    for (; t <= len + count - 2; t++)
+        ramp_tick(t);
 }
 
 }  // namespace
 
-void integer_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+// The batch in integer sweeps of sweep_steps steps, the last one shorter.
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    for (int done = 0; done < steps; done += sweep_width) {
-        int count = steps - done < sweep_width ? steps - done : sweep_width;
-        int32_t q[sweep_width];
-        sweep(cell, len, count, q);
-        for (int s = 0; s < count; s++)
-            values[done + s] = static_cast<uint8_t>(q[s]);
+    for (int32_t done = 0; done < steps; done += sweep_steps) {
+        int count = steps - done < sweep_steps ? static_cast<int>(steps - done) : sweep_steps;
+        integer_sweep(cell, len, count, values + done);
     }
 }

@@ -26,8 +26,8 @@ void spigot_digits(int32_t n, char *text)
     int32_t nines = 0;
     int32_t p = 0;
     for (int32_t done = 0; done < n;) {
-        int count = n - done < max_batch ? static_cast<int>(n - done) : max_batch;
-        uint8_t values[max_batch];
+        int32_t count = n - done < max_batch_steps ? n - done : max_batch_steps;
+        uint8_t values[max_batch_steps];
         run_batch(cell, len, count, values);
         done += count;
 

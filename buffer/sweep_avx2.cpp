@@ -6,9 +6,9 @@
 
 namespace {
 
-// Registers per block, by measurement (N = 10,000, AMD Zen 4, i686 under
-// Wine): more than fit, since a few spills cost less than a tick that waits
-// for the latency of the one before.
+// Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
+// under Wine): more than fit, since a few spills cost less than a tick that
+// waits for the latency of the one before.
 constexpr int avx2_registers = 8;
 
 struct avx2_float {
@@ -19,7 +19,7 @@ struct avx2_float {
     static constexpr int R = avx2_registers;
     static constexpr bool fused = true;
     static constexpr T round = round_float;
-    static V fma(V a, V b, V c) { return (V)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
 };
 
 struct avx2_double {
@@ -29,12 +29,12 @@ struct avx2_double {
     static constexpr int W = 4;
     static constexpr int R = avx2_registers;
     static constexpr T round = round_double;
-    static V fma(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
 };
 
 }  // namespace
 
-void avx2_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }

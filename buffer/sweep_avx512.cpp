@@ -5,9 +5,9 @@
 
 namespace {
 
-// Registers per block, by measurement (N = 10,000, AMD Zen 4, i686 under
-// Wine): 6 to 12 of the 32 of x86-64 are about as fast; of the 8 of i686,
-// 3 or 4.
+// Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
+// under Wine): 6 to 12 of the 32 of x86-64 are about as fast; of the 8 of
+// i686, 3 or 4.
 #ifdef __x86_64__
 constexpr int avx512_registers = 8;
 #else
@@ -22,7 +22,7 @@ struct avx512_float {
     static constexpr int R = avx512_registers;
     static constexpr bool fused = true;
     static constexpr T round = round_float;
-    static V fma(V a, V b, V c) { return (V)_mm512_fmadd_ps((__m512)a, (__m512)b, (__m512)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm512_fmadd_ps((__m512)a, (__m512)b, (__m512)c); }
 };
 
 struct avx512_double {
@@ -32,12 +32,12 @@ struct avx512_double {
     static constexpr int W = 8;
     static constexpr int R = avx512_registers;
     static constexpr T round = round_double;
-    static V fma(V a, V b, V c) { return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
+    static V mul_add(V a, V b, V c) { return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
 };
 
 }  // namespace
 
-void avx512_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-// Registers per block, by measurement (N = 10,000, AMD Zen 4, i686 under
-// Wine): more than fit, since a few spills cost less than a tick that waits
-// for the latency of the one before.
+// Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
+// under Wine): more than fit, since a few spills cost less than a tick that
+// waits for the latency of the one before.
 constexpr int sse2_registers = 8;
 
 struct sse2_float {
@@ -19,7 +19,7 @@ struct sse2_float {
     static constexpr int R = sse2_registers;
     static constexpr bool fused = false;
     static constexpr T round = round_float;
-    static V fma(V a, V b, V c) { return a * b + c; }
+    static V mul_add(V a, V b, V c) { return a * b + c; }
 };
 
 struct sse2_double {
@@ -29,12 +29,12 @@ struct sse2_double {
     static constexpr int W = 2;
     static constexpr int R = sse2_registers;
     static constexpr T round = round_double;
-    static V fma(V a, V b, V c) { return a * b + c; }
+    static V mul_add(V a, V b, V c) { return a * b + c; }
 };
 
 }  // namespace
 
-void sse2_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }

@@ -22,8 +22,9 @@
 //   at tick t the cell at position j = l*R + r works on step t - (B-1-j). A
 //   cell's carry in is then what the cell above gave out at the tick before,
 //   so the R*W updates of one tick do not wait for each other; each register
-//   has its own carry vector. In the first and last B-1 ticks the cells whose
-//   step lies outside 0..S-1 are masked: they keep their value.
+//   has its own carry vector and is a chain of updates of its own: R chains
+//   in flight. In the first and last B-1 ticks (the ramp ticks) the cells
+//   whose step lies outside 0..S-1 are masked: they keep their value.
 // - Cell 0 (divisor 1) ends every step in scalar code once the lowest block
 //   is done: x = 10*cell0 + carry[s], cell 0 keeps x % 10, the value is x / 10.
 // - Blocks whose top real cell lies within the float range use float, the
@@ -85,7 +86,7 @@ typedef int64_t i64x8 __attribute__((vector_size(64)));
 // lane takes top. (A template, so that only the widths a source uses are
 // compiled there.)
 template <class V, class T>
-V lane_shift(V a, T top)
+V shift_down(V a, T top)
 {
     constexpr int W = sizeof(V) / sizeof(T);
     V b = {top};
@@ -100,8 +101,8 @@ V lane_shift(V a, T top)
 }
 
 // The last cell that float blocks may hold (see the exactness argument).
-constexpr int32_t float_top_fused = 220752;
-constexpr int32_t float_top_unfused = 110375;
+constexpr int32_t last_float_cell_fused = 220752;
+constexpr int32_t last_float_cell_unfused = 110375;
 
 // The round-to-integer constants 1.5*2^23 and 1.5*2^52.
 constexpr float round_float = 12582912.0f;
@@ -123,10 +124,10 @@ struct steady_tick {
 // entry and step s's carry out of its bottom cell on return.
 //
 // Set gives the element type T, the vector types V (W lanes of T) and I (W
-// integers as wide as T), R, the round-to-integer constant and fma(a, b, c),
-// a*b + c, fused or not.
+// integers as wide as T), R, the round-to-integer constant and
+// mul_add(a, b, c), a*b + c, fused or not.
 template <class Set>
-void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry)
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
 {
     typedef typename Set::T T;
     typedef typename Set::V V;
@@ -172,9 +173,9 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
             // 10u first joins y in the last step: the chain from one tick's
             // u to the next's is then y, s, q, u (15 cycles with FMA), and
             // so is the one through the carry.
-            V y = Set::fma(u[r], ten, Set::fma(mul[r], c[r], nine_i[r]));
-            V q = Set::fma(y, inv[r], round) - round;
-            V next = Set::fma(q, neg_d[r], y);
+            V y = Set::mul_add(u[r], ten, Set::mul_add(mul[r], c[r], nine_i[r]));
+            V q = Set::mul_add(y, inv[r], round) - round;
+            V next = Set::mul_add(q, neg_d[r], y);
             if constexpr (decltype(kind)::masked) {
                 V step = first_step[r] + static_cast<T>(t);
                 I on = (I)(step >= 0) & (I)(step < static_cast<T>(steps));
@@ -189,11 +190,11 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
         // Register 0 of lane 0 has ended step t-(B-1) for this block.
         if (t >= B - 1)
             carry[t - (B - 1)] = static_cast<float>(q0[0]);
-        c[R - 1] = lane_shift(q0, static_cast<T>(carry[t + 1]));
+        c[R - 1] = shift_down(q0, static_cast<T>(carry[t + 1]));
     };
 
     // Before the first tick only the top lane of register R-1 needs a carry.
-    c[R - 1] = lane_shift(V{}, static_cast<T>(carry[0]));
+    c[R - 1] = shift_down(V{}, static_cast<T>(carry[0]));
     const int ticks = steps + B - 1;
     int t = 0;
     for (; t < B - 1; t++)
@@ -216,21 +217,21 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int steps, float *carry
 
 // One batch over the whole array: the blocks from the top down, then cell 0.
 template <class FloatSet, class DoubleSet>
-void vector_batch(int32_t *cell, int32_t len, int steps, uint8_t *values)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     // carry[s]: the carry of step s into the block about to run; 0 for the
     // top block, and 0 past the batch.
-    float carry[max_batch + carry_padding];
+    float carry[max_batch_steps + carry_padding];
     for (int s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
 
     if (len > 1) {
         constexpr int32_t float_block = FloatSet::W * FloatSet::R;
         constexpr int32_t double_block = DoubleSet::W * DoubleSet::R;
-        constexpr int32_t float_top = FloatSet::fused ? float_top_fused : float_top_unfused;
+        constexpr int32_t last_float_cell = FloatSet::fused ? last_float_cell_fused : last_float_cell_unfused;
         int32_t float_end = len;  // cells 1..float_end-1 are in float blocks
-        if (len - 1 > float_top) {
-            float_end = 1 + float_top / float_block * float_block;
+        if (len - 1 > last_float_cell) {
+            float_end = 1 + last_float_cell / float_block * float_block;
             int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
             for (; base >= float_end; base -= double_block)
                 run_block<DoubleSet>(cell, len, base, steps, carry);

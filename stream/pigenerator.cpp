@@ -23,7 +23,7 @@ std::size_t cell_count(int32_t n)
 pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
 
 // The value of the next step, from the steps run ahead; when none is left a
-// new batch runs, on the fastest path the processor has. A batch never runs
+// new batch runs, on the path chosen for this processor. A batch never runs
 // more steps than the calls still to come need at the least: one for this
 // call, and one for each later call that finds no held nine to pay out. So
 // n+1 calls run exactly the steps that a generator running one step at a time
@@ -34,8 +34,8 @@ int32_t pigenerator::next_step_value()
         int32_t later_calls = digit_count_ + 1 - calls_;
         int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
         int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
-        chosen_batch()(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
-                       ahead_.data());
+        path_batch(chosen_path())(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
+                                  ahead_.data());
         next_ahead_ = 0;
         ahead_count_ = count;
     }

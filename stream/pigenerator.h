@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sweep.h"
+#include "sweep_paths.h"
 
 // The largest digit count the generator takes: the largest for which every
 // value of the cell arithmetic fits in signed 32 bits. No value exceeds

@@ -1,12 +1,13 @@
 // The vector sweep with AVX2 and FMA: eight float or four double lanes.
-// Registers per block by measurement on Zen 4 (see sweep_sse2.cpp).
+// Registers per block by measurement on an AMD EPYC (Zen 4), see
+// sweep_sse2.cpp.
 #include "vector_sweep.h"
 
-void sweep_batch_avx2(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
 #if defined(__x86_64__)
-    sweep_batch<10, 10>(cells, len, steps, values);
+    vector_batch<10, 10>(cell, len, steps, values);
 #else
-    sweep_batch<12, 12>(cells, len, steps, values);
+    vector_batch<12, 12>(cell, len, steps, values);
 #endif
 }

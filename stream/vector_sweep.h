@@ -12,7 +12,7 @@
 
 #include <immintrin.h>
 
-#include "sweep.h"
+#include "sweep_paths.h"
 
 namespace {
 
@@ -58,20 +58,21 @@ namespace {
 // dropped, and their carries reach only cells that are outside the batch too.
 // The lane operations: a*b + c (one rounding where the set has a fused
 // multiply-add, two otherwise; every use is exact either way), floor, the
-// quotient by rule A or B, a scalar in every lane, min and max; top_cell is
-// the highest cell a float block may hold. The AVX-512 ones use the zero-masking
-// forms where GCC 12 warns about the undefined source of the plain ones.
+// quotient by rule A or B, a scalar in every lane, min and max;
+// last_float_cell is the highest cell a float block may hold. The AVX-512
+// ones use the zero-masking forms where GCC 12 warns about the undefined
+// source of the plain ones.
 #if defined(__AVX512F__)
 struct float_lanes {
     typedef float T;
     typedef __m512 V;
     static constexpr int W = 16;
-    static V madd(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
+    static V mul_add(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
     static V splat(T x) { return _mm512_set1_ps(x); }
     static V min(V a, V b) { return _mm512_maskz_min_ps(0xffff, a, b); }
     static V max(V a, V b) { return _mm512_maskz_max_ps(0xffff, a, b); }
     static V floor(V y) { return _mm512_maskz_roundscale_ps(0xffff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
-    static constexpr int32_t top_cell = 215092;  // rule B
+    static constexpr int32_t last_float_cell = 215092;  // rule B
     static V quotient(V x, V inverse)
     {
         const V shift = splat(8388608.0f);  // 2^23
@@ -82,7 +83,7 @@ struct double_lanes {
     typedef double T;
     typedef __m512d V;
     static constexpr int W = 8;
-    static V madd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
+    static V mul_add(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
     static V splat(T x) { return _mm512_set1_pd(x); }
     static V min(V a, V b) { return _mm512_maskz_min_pd(0xff, a, b); }
     static V max(V a, V b) { return _mm512_maskz_max_pd(0xff, a, b); }
@@ -94,19 +95,19 @@ struct float_lanes {
     typedef float T;
     typedef __m256 V;
     static constexpr int W = 8;
-    static V madd(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
+    static V mul_add(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
     static V splat(T x) { return _mm256_set1_ps(x); }
     static V min(V a, V b) { return _mm256_min_ps(a, b); }
     static V max(V a, V b) { return _mm256_max_ps(a, b); }
     static V floor(V y) { return _mm256_floor_ps(y); }
-    static constexpr int32_t top_cell = 107545;  // rule A
+    static constexpr int32_t last_float_cell = 107545;  // rule A
     static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 struct double_lanes {
     typedef double T;
     typedef __m256d V;
     static constexpr int W = 4;
-    static V madd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+    static V mul_add(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
     static V splat(T x) { return _mm256_set1_pd(x); }
     static V min(V a, V b) { return _mm256_min_pd(a, b); }
     static V max(V a, V b) { return _mm256_max_pd(a, b); }
@@ -118,19 +119,19 @@ struct float_lanes {
     typedef float T;
     typedef __m128 V;
     static constexpr int W = 4;
-    static V madd(V a, V b, V c) { return a * b + c; }
+    static V mul_add(V a, V b, V c) { return a * b + c; }
     static V splat(T x) { return _mm_set1_ps(x); }
     static V min(V a, V b) { return _mm_min_ps(a, b); }
     static V max(V a, V b) { return _mm_max_ps(a, b); }
     static V floor(V y) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(y)); }
-    static constexpr int32_t top_cell = 107545;  // rule A
+    static constexpr int32_t last_float_cell = 107545;  // rule A
     static V quotient(V x, V inverse) { return floor(x * inverse); }
 };
 struct double_lanes {
     typedef double T;
     typedef __m128d V;
     static constexpr int W = 2;
-    static V madd(V a, V b, V c) { return a * b + c; }
+    static V mul_add(V a, V b, V c) { return a * b + c; }
     static V splat(T x) { return _mm_set1_pd(x); }
     static V min(V a, V b) { return _mm_min_pd(a, b); }
     static V max(V a, V b) { return _mm_max_pd(a, b); }
@@ -175,13 +176,13 @@ tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const 
     V out = zero;
 #pragma GCC unroll 16
     for (int r = 0; r < R; r++) {
-        V x = F::madd(multiplier[r], c[r], u[r]);           // x' = 10*v + 1/2 + m*c
+        V x = F::mul_add(multiplier[r], c[r], u[r]);           // x' = 10*v + 1/2 + m*c
         V q = F::quotient(x, inverse[r]);
-        V remainder = F::madd(-q, divisor[r], x);           // v' + 1/2
-        V next = F::madd(remainder, ten, minus_four_half);  // 10*v' + 1/2
+        V remainder = F::mul_add(-q, divisor[r], x);           // v' + 1/2
+        V next = F::mul_add(remainder, ten, minus_four_half);  // 10*v' + 1/2
         if constexpr (Ramp) {
             V active = F::max(zero, F::min(one, F::min(now - first[r], last[r] - now)));
-            u[r] = F::madd(active, next - u[r], u[r]);
+            u[r] = F::mul_add(active, next - u[r], u[r]);
         } else {
             u[r] = next;
         }
@@ -196,14 +197,16 @@ tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const 
 // Runs the batch's steps over one block: the R*W cells from cell base up, in R
 // registers of W lanes, lane l of register r holding cell base + l*R + r.
 // Cells at or above len are virtual: 0, with carry 0 into them, they stay 0.
-// carry[s] holds the carry of step s into the block's top cell, and on return
-// the block's carry out of step s into the cell below it.
+// The carry buffer carry[s] holds the carry of step s into the block's top
+// cell, and on return the block's carry out of step s into the cell below it.
 //
 // At tick t the cell of register r in lane l works on step
-// t - R*(W-1-l) - (R-1-r): one tick behind the cell above it, which handed it
-// its carry for that step on the tick before. The carry out of a lane's bottom
-// register moves down one lane into the top register. On the first and the
-// last R*W-1 ticks some cells have no step and are left as they are.
+// t - R*(W-1-l) - (R-1-r): one step behind the cell above it, which handed it
+// its carry for that step on the tick before. So the skew is per cell, and
+// each register is a chain of updates of its own: R chains in flight. The
+// carry out of a lane's bottom register moves down one lane into the top
+// register. On the first and the last R*W-1 ticks (the ramp ticks) some
+// cells have no step and are left as they are.
 template <class F, int R>
 void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *carry)
 {
@@ -265,11 +268,11 @@ void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *
 }
 
 // A whole batch: the blocks from the top one down to cell 1 - float blocks
-// while a block's top cell is within the float range, double blocks above -
-// then the units cell, scalar: x = 10*cell + carry, the cell keeps x mod 10
-// and x / 10 is the step's value.
+// of R32 registers while a block's top cell is within the float range,
+// double blocks of R64 registers above - then the units cell, scalar:
+// x = 10*cell + carry, the cell keeps x mod 10 and x / 10 is the step's value.
 template <int R32, int R64>
-void sweep_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+void vector_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
 {
     float carry[max_batch_steps];
     for (int32_t s = 0; s < steps; s++)
@@ -278,8 +281,9 @@ void sweep_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
     if (len >= 2) {
         const int32_t top = len - 1;
         constexpr int32_t float_cells = R32 * float_lanes::W, double_cells = R64 * double_lanes::W;
+        constexpr int32_t last_float_cell = float_lanes::last_float_cell;
         const int32_t float_blocks =
-            top <= float_lanes::top_cell ? (top + float_cells - 1) / float_cells : float_lanes::top_cell / float_cells;
+            top <= last_float_cell ? (top + float_cells - 1) / float_cells : last_float_cell / float_cells;
         const int32_t double_base = 1 + float_blocks * float_cells;
         const int32_t double_blocks =
             double_base <= top ? (top - double_base + double_cells) / double_cells : 0;

@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "batch_sweep.h"
 #include "run_time_error.h"
+#include "sweep_paths.h"
 
 counted_string pidigits(int32_t n)
 {
@@ -44,16 +44,16 @@ counted_string pidigits(int32_t n)
         predigit = raise ? 0 : q;
     };
 
-    // Steps run in batches of max_batch_steps, the last one shorter, by the
-    // fastest sweep this processor runs; their values are decided in step
-    // order. Any step has at least the 3 cells of n = 1.
-    const sweep_path path = fastest_sweep_path();
+    // Steps run in batches of max_batch_steps, the last one shorter, on the
+    // path chosen from what the processor supports; their values are decided
+    // in step order. Any step has at least the 3 cells of n = 1.
+    const batch_function run_batch = path_batch(chosen_path());
     for (int32_t step = 0; step < n;) {
         const int32_t steps = n - step < max_batch_steps ? n - step : max_batch_steps;
-        uint8_t value[max_batch_steps];
-        sweep_batch(path, cell.data(), len, steps, value);
+        uint8_t values[max_batch_steps];
+        run_batch(cell.data(), len, steps, values);
         for (int32_t s = 0; s < steps; s++)
-            decide(value[s]);
+            decide(values[s]);
         step += steps;
     }
 

@@ -2,21 +2,20 @@
 #include <immintrin.h>
 
 #include "vector_sweep.h"
-#include "vector_sweep_paths.h"
 
 namespace {
 
-// Four registers of six parts: six chains of updates in flight. Their cells
+// Four registers of six vectors: six chains of updates in flight. Their cells
 // do not all fit the 16 vector registers, but the values kept in memory cost
-// less than the latency fewer chains leave bare. Measured on a Zen 4
-// processor: 0.10 ns per update in float, against 0.12 with four parts and
-// 0.20 with two.
+// less than the latency fewer chains leave bare. Measured on an AMD EPYC
+// (Zen 4): 0.10 ns per update in float (0.026 times the plain loop's 3.8 ns),
+// against 0.12 with four vectors per register and 0.20 with two.
 struct avx2_float {
     typedef float elem;
     typedef __m256 vec;
     typedef int32_t ivec __attribute__((vector_size(32)));
-    static constexpr int lanes = 8, registers = 4, parts = 6;
-    static constexpr int32_t last_exact_cell = 107545;
+    static constexpr int lanes = 8, registers = 4, vectors = 6;
+    static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_ps(a); }
 };
@@ -25,14 +24,14 @@ struct avx2_double {
     typedef double elem;
     typedef __m256d vec;
     typedef int64_t ivec __attribute__((vector_size(32)));
-    static constexpr int lanes = 4, registers = 4, parts = 6;
+    static constexpr int lanes = 4, registers = 4, vectors = 6;
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_pd(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_pd(a); }
 };
 
 }  // namespace
 
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    vector_batch<avx2_float, avx2_double>(cell, len, steps, value);
+    vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }

@@ -5,15 +5,16 @@
 //
 //   elem, vec          the lane type and the vector of `lanes` of them
 //   ivec               integers of the lane's size, `lanes` of them (masks)
-//   registers, parts   a block register is `parts` vectors: `parts` chains
-//                      of updates that do not wait for one another
+//   registers, vectors a block register is `vectors` vectors side by side:
+//                      that many chains of updates that do not wait for one
+//                      another
 //   mul_add(a, b, c)   a*b + c; fused or not, as the set has it
 //   floor(a)           rounded towards minus infinity
 //   shift_down(lo, hi) (optional) lanes 1.. of lo down one lane, lane 0 of hi
 //                      into the top lane
 //   quotient(x, r)     (optional) floor(x*r) by a rule of the set's own, in
 //                      place of floor(fl(x*r)); see its proof beside it
-//   last_exact_cell    (float only) the highest cell whose quotients are exact
+//   last_float_cell    (float only) the highest cell whose quotients are exact
 //
 // Everything here and in those sources lives in an unnamed namespace and uses
 // no inline function of the standard library: such a function compiled for
@@ -25,26 +26,31 @@
 // each step to the block below in the carry buffer. Cell 0 then ends each
 // step, one step after the other, in plain integers.
 //
-// A block register is `parts` vectors side by side, lanes*parts lanes in all
-// (L below), numbered upward from lane 0 of the first vector. The lanes hold
-// the cells transposed: lane l of register r holds cell base + l*registers + r,
-// so a carry moves from register r to r-1 in its lane, and from register 0 of
-// lane l to the top register of lane l-1. The parts of a register do not wait
-// for one another within a tick: several chains of updates are in flight. A
-// tick updates every register once, top register first; at tick t lane l works
-// on step t-(L-1-l), L the block's lanes, so the lane with the higher cells is
+// A block register is `vectors` vectors side by side, lanes*vectors lanes in
+// all (L below), numbered upward from lane 0 of the first vector. The lanes
+// hold the cells transposed: lane l of register r holds cell
+// base + l*registers + r, so a carry moves from register r to r-1 in its
+// lane, and from register 0 of lane l to the top register of lane l-1. A tick
+// updates every register once, top register first; at tick t lane l works on
+// step t-(L-1-l), L the block's lanes, so the lane with the higher cells is
 // ahead and the carry out of lane l+1 is the one lane l needs at the next
-// tick: one shift down by one lane per tick. The top lane takes the carry of
-// the block above for its next step from the carry buffer; the carry out of
-// lane 0 is the carry into the block below for step t-(L-1) and goes back into
-// the buffer at that step, whose entry this block has already read. In the
-// first and last L-1 ticks the lanes whose step lies outside the batch are
-// masked: they compute on valid values but keep what they had. The top block
-// reaches above cell len-1 into cells of value 0 that receive carry 0: they
-// stay 0, pass carry 0 and are never loaded or stored.
+// tick: one shift down by one lane per tick. The skew is per lane, not per
+// cell: the registers of a lane work on the same step, each taking its carry
+// from the register above within the tick, so the chains of updates in flight
+// come from the vectors of a register, which do not wait for one another; on
+// an AMD EPYC (Zen 4) this shape runs as fast as a per-cell skew (AVX-512
+// about 0.021 times the plain loop, see sweep_avx512.cpp). The top lane takes
+// the carry of the block above for its next step from the carry buffer; the
+// carry out of lane 0 is the carry into the block below for step t-(L-1) and
+// goes back into the buffer at that step, whose entry this block has already
+// read. In the first and last L-1 ticks (the ramp ticks) the lanes whose step
+// lies outside the batch are masked: they compute on valid values but keep
+// what they had. The top block reaches above cell len-1 into cells of value
+// 0 that receive carry 0: they stay 0, pass carry 0 and are never loaded or
+// stored.
 //
 // Cells hold w = v + 1/2 while a block runs; they are int32 in the array.
-// Float blocks run while the block's top cell is at most last_exact_cell,
+// Float blocks run while the block's top cell is at most last_float_cell,
 // double blocks above. The argument below gives cell 107,545; AVX-512 takes
 // the floor inside its multiply-add and reaches 215,092 (see its source).
 //
@@ -73,7 +79,7 @@
 
 #include <cstdint>
 
-#include "batch_sweep.h"
+#include "sweep_paths.h"
 
 namespace {
 
@@ -141,8 +147,8 @@ struct cell_constants {
 // mask[k] keep their new values.
 template <class V, bool masked>
 __attribute__((always_inline)) inline typename V::elem
-tick(typename V::vec (&w)[V::registers][V::parts], typename V::vec (&c)[V::parts],
-     const cell_constants<V> (&table)[V::registers][V::parts], const typename V::ivec *mask,
+tick(typename V::vec (&w)[V::registers][V::vectors], typename V::vec (&c)[V::vectors],
+     const cell_constants<V> (&table)[V::registers][V::vectors], const typename V::ivec *mask,
      typename V::elem carry_above)
 {
     typedef typename V::vec vec;
@@ -152,7 +158,7 @@ tick(typename V::vec (&w)[V::registers][V::parts], typename V::vec (&c)[V::parts
 #pragma GCC unroll 16
     for (int r = V::registers - 1; r >= 0; r--) {
 #pragma GCC unroll 16
-        for (int k = 0; k < V::parts; k++) {
+        for (int k = 0; k < V::vectors; k++) {
             const cell_constants<V> &cell = table[r][k];
             const vec x = V::mul_add(c[k], cell.multiplier, V::mul_add(w[r][k], ten, minus_nine_halves));
             const vec q = quotient<V>(x, cell.reciprocal);
@@ -166,9 +172,9 @@ tick(typename V::vec (&w)[V::registers][V::parts], typename V::vec (&c)[V::parts
     }
     const elem out = c[0][0];
 #pragma GCC unroll 16
-    for (int k = 0; k + 1 < V::parts; k++)
+    for (int k = 0; k + 1 < V::vectors; k++)
         c[k] = shift_down<V>(c[k], c[k + 1]);
-    c[V::parts - 1] = shift_down<V>(c[V::parts - 1], vec{} + carry_above);
+    c[V::vectors - 1] = shift_down<V>(c[V::vectors - 1], vec{} + carry_above);
     return out;
 }
 
@@ -181,7 +187,7 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
     typedef typename V::vec vec;
     typedef typename V::ivec ivec;
     typedef typename V::elem elem;
-    constexpr int R = V::registers, K = V::parts, W = V::lanes, lanes = W * K;
+    constexpr int R = V::registers, K = V::vectors, W = V::lanes, lanes = W * K;
 
     cell_constants<V> table[R][K];
     vec w[R][K];
@@ -240,11 +246,11 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 // blocks F from cell 1 while their top cell is exact in float, double blocks
 // D above, cell 0 last.
 template <class F, class D>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    constexpr int32_t float_block = F::registers * F::parts * F::lanes;
-    constexpr int32_t double_block = D::registers * D::parts * D::lanes;
-    static_assert(F::parts * F::lanes <= carry_padding && D::parts * D::lanes <= carry_padding);
+    constexpr int32_t float_block = F::registers * F::vectors * F::lanes;
+    constexpr int32_t double_block = D::registers * D::vectors * D::lanes;
+    static_assert(F::vectors * F::lanes <= carry_padding && D::vectors * D::lanes <= carry_padding);
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
@@ -253,7 +259,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
         carry[s] = 0;
 
     const int32_t top = len - 1;  // the highest cell
-    int32_t float_blocks = F::last_exact_cell / float_block;
+    int32_t float_blocks = F::last_float_cell / float_block;
     if (float_blocks > (top + float_block - 1) / float_block)
         float_blocks = (top + float_block - 1) / float_block;
     const int32_t float_top = float_blocks * float_block;  // the float blocks' highest cell
@@ -269,7 +275,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *value)
     for (int32_t s = 0; s < steps; s++) {
         const int32_t x = 10 * units + static_cast<int32_t>(carry[s]);
         units = x % 10;
-        value[s] = static_cast<uint8_t>(x / 10);
+        values[s] = static_cast<uint8_t>(x / 10);
     }
     cell[0] = units;
 }

@@ -1,4 +1,4 @@
-// spigot_digits sweeps several steps over the remainder array at once. Here its
+// spigot_digits runs batches of steps over the remainder array. Here its
 // text is compared with that of a plain spigot, one whole pass per step, for
 // every count from 0 to 3000 and for runs of larger ones.
 #include "spigot_digits.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int batch = pitest::plain_batch;
+constexpr int together = pitest::counts_together;
 
 // The plain spigot's text by the buffer form's rule: n steps, then the final
 // predigit; nines still held are left out.
@@ -23,7 +23,7 @@ pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 {
     const auto released = pitest::release_after_n_steps(counts);
     pitest::PlainTexts text;
-    for (int a = 0; a < batch; a++)
+    for (int a = 0; a < together; a++)
         text[a] = released[a].text + static_cast<char>('0' + released[a].predigit);
     return text;
 }
@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(EveryCount, SweptEqualsPlain, ::testing::Range(0, every
                          [](const ::testing::TestParamInfo<int> &info) { return every_count.name(info.param); });
 
 // Larger arrays, each count in a run of consecutive ones, so that the last
-// sweep of a call meets every number of steps left.
+// integer sweep of a batch meets every number of steps left.
 class SweptEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(SweptEqualsPlainLarge, ForEightCountsFromHere)
 {
-    expect_same_texts(GetParam(), GetParam() + batch - 1);
+    expect_same_texts(GetParam(), GetParam() + together - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SweptEqualsPlainLarge, ::testing::ValuesIn(large_runs));

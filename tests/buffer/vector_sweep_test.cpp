@@ -90,8 +90,8 @@ const Batches large_cases[] = {
     {"seven_steps", 4, {7}},    // ... of AVX2 floats
     {"fifteen_steps", 5, {15}}, // ... of AVX-512 floats
     {"thirty_seven_steps", 6, {37}},
-    {"a_full_batch", 7, {max_batch}},
-    {"three_batches", 8, {max_batch, 1000, 129}},
+    {"a_full_batch", 7, {max_batch_steps}},
+    {"three_batches", 8, {max_batch_steps, 1000, 129}},
     {"at_maximum", at_maximum, {300}},
 };
 

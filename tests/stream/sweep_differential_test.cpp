@@ -1,4 +1,4 @@
-// pigenerator sweeps several steps over the remainder array at once and keeps
+// pigenerator runs batches of steps over the remainder array and keeps
 // the values of steps run ahead. Here its text is compared with that of a
 // plain spigot, one whole pass per step, for every count from 0 to 3000 and
 // for runs of larger ones, and copies taken while steps are held are shown to
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int batch = pitest::plain_batch;
+constexpr int together = pitest::counts_together;
 
 // The plain spigot's text by the stream form's rule: the first n+1
 // characters released, however many steps that takes (held nines are paid
@@ -32,7 +32,7 @@ pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
         const auto values = pitest::plain_step_values(counts, top + 1 + extra);
         pitest::PlainTexts text;
         bool complete = true;
-        for (int a = 0; a < batch; a++) {
+        for (int a = 0; a < together; a++) {
             text[a] = pitest::release(values[a], values[a].size()).text;
             const std::size_t size = static_cast<std::size_t>(counts[a]) + 1;
             if (text[a].size() < size)
@@ -92,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(EveryCount, GeneratorEqualsPlain, ::testing::Range(0, e
                          [](const ::testing::TestParamInfo<int> &info) { return every_count.name(info.param); });
 
 // Larger arrays, each count in a run of consecutive ones, so that the last
-// sweeps meet every number of steps left.
+// batch and the last integer sweep meet every number of steps left.
 class GeneratorEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(GeneratorEqualsPlainLarge, ForEightCountsFromHere)
 {
-    expect_same_texts(GetParam(), GetParam() + batch - 1);
+    expect_same_texts(GetParam(), GetParam() + together - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GeneratorEqualsPlainLarge, ::testing::ValuesIn(large_runs));
@@ -164,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{.n = 200, .first = 0, .last = 201},
                       CopyCase{.n = 768, .first = 764, .last = 764},  // five of the six nines still held
                       CopyCase{.n = 769, .first = 740, .last = 770},  // six nines held and paid out
-                      CopyCase{.n = 4500, .first = 1, .last = 1}));   // more steps than a sweep runs ahead
+                      CopyCase{.n = 4500, .first = 1, .last = 1}));   // more steps than one batch runs ahead
 
 }  // namespace

@@ -1,13 +1,13 @@
-// The batch paths driven directly: each vector sweep against the integer
+// The sweep paths driven directly: each vector path against the integer
 // sweep, on random valid states and on the state with every cell at its
 // largest value, for batches of several lengths run one after another. A
 // state is valid when each cell is below its divisor and the units cell below
 // 10; every state a generator reaches is one, and every valid state keeps
 // the bounds the vector sweeps rely on. Large arrays reach beyond the float
 // range of the vector sweeps (cell 107,545, or 215,092 with AVX-512), so
-// float blocks, double blocks and their seam all run. The integer sweep itself is checked against a plain
-// loop of one pass per step.
-#include "sweep.h"
+// float blocks, double blocks and their seam all run. The integer sweep
+// itself is checked against a plain loop of one pass per step.
+#include "sweep_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +108,9 @@ class VectorSweep : public ::testing::TestWithParam<PathCase> {};
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
     const auto &[path, kernel] = GetParam();
-    if (!can_run(path))
+    if (!path_runs_here(path))
         GTEST_SKIP() << "the " << path_name(path) << " path is not built here or this processor cannot run it";
-    expect_same_as(batch_of(sweep_path::integer), batch_of(path), kernel);
+    expect_same_as(path_batch(sweep_path::integer), path_batch(path), kernel);
 }
 
 std::vector<PathCase> path_cases()
@@ -149,7 +149,7 @@ class IntegerSweep : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P(IntegerSweep, EqualsOnePassPerStep)
 {
-    expect_same_as(plain_batch, batch_of(sweep_path::integer), GetParam());
+    expect_same_as(plain_batch, path_batch(sweep_path::integer), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntegerSweep,

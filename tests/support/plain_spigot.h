@@ -12,13 +12,13 @@
 namespace pitest {
 
 // Counts computed side by side.
-constexpr int plain_batch = 8;
-using PlainCounts = std::array<int32_t, plain_batch>;
-using PlainTexts = std::array<std::string, plain_batch>;
+constexpr int counts_together = 8;
+using PlainCounts = std::array<int32_t, counts_together>;
+using PlainTexts = std::array<std::string, counts_together>;
 
 // For each count n, the values (0 to 10) of the first `steps` steps on a
 // remainder array of 10n/3 cells, each 2 at the start.
-std::array<std::vector<int>, plain_batch> plain_step_values(const PlainCounts &counts, int32_t steps);
+std::array<std::vector<int>, counts_together> plain_step_values(const PlainCounts &counts, int32_t steps);
 
 // What the step values release: a 9 is held; any other value releases the
 // predigit (raised by one on a 10), then the held nines (0s on a 10), and
@@ -32,6 +32,6 @@ struct Released {
 Released release(const std::vector<int> &values, std::size_t steps);
 
 // For each count n, what its first n steps release and still hold.
-std::array<Released, plain_batch> release_after_n_steps(const PlainCounts &counts);
+std::array<Released, counts_together> release_after_n_steps(const PlainCounts &counts);
 
 }  // namespace pitest

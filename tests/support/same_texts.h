@@ -12,17 +12,17 @@
 namespace pitest {
 
 // For every count n from first to last, form_text(n) must equal the plain
-// spigot's text, which plain_texts(counts) gives for plain_batch counts at a
+// spigot's text, which plain_texts(counts) gives for counts_together counts at a
 // time.
 template <class PlainTextsOf, class FormText>
 void expect_same_texts(int32_t first, int32_t last, PlainTextsOf plain_texts, FormText form_text)
 {
-    for (int32_t low = first; low <= last; low += plain_batch) {
+    for (int32_t low = first; low <= last; low += counts_together) {
         PlainCounts counts;
-        for (int a = 0; a < plain_batch; a++)
+        for (int a = 0; a < counts_together; a++)
             counts[a] = std::min(low + a, last);
         const PlainTexts want = plain_texts(counts);
-        for (int a = 0; a < plain_batch && low + a <= last; a++)
+        for (int a = 0; a < counts_together && low + a <= last; a++)
             ASSERT_EQ(form_text(counts[a]), want[a]) << "n=" << counts[a];
     }
 }

@@ -1,4 +1,4 @@
-// pidigits runs several steps in one sweep over the remainder array. Here its
+// pidigits runs batches of steps over the remainder array. Here its
 // digit text is compared with that of the plain spigot, one whole pass per
 // step, for every count from 0 to 3000 and for runs of larger counts.
 #include "pidigits.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int batch = pitest::plain_batch;
+constexpr int together = pitest::counts_together;
 
 // The plain spigot's digit text by the text form's rule: n steps, then what
 // is still held, the predigit as it is and the nines as 9s.
@@ -23,7 +23,7 @@ pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 {
     const auto released = pitest::release_after_n_steps(counts);
     pitest::PlainTexts text;
-    for (int a = 0; a < batch; a++) {
+    for (int a = 0; a < together; a++) {
         text[a] = released[a].text + static_cast<char>('0' + released[a].predigit);
         text[a].append(static_cast<std::size_t>(released[a].nines), '9');
     }
@@ -79,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(EveryCount, PidigitsEqualsPlain, ::testing::Range(0, ev
                          [](const ::testing::TestParamInfo<int> &info) { return every_count.name(info.param); });
 
 // Larger arrays, in runs of eight consecutive counts, so that the steps left
-// over after the last whole sweep take every number a sweep of up to eight
-// steps can leave.
+// over after the last whole integer sweep take every number an integer sweep
+// of up to eight steps can leave.
 class PidigitsEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(PidigitsEqualsPlainLarge, ForEightCountsFromHere)
 {
-    expect_same_texts(GetParam(), GetParam() + batch - 1);
+    expect_same_texts(GetParam(), GetParam() + together - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PidigitsEqualsPlainLarge, ::testing::ValuesIn(large_runs));

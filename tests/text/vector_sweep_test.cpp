@@ -1,9 +1,9 @@
-// The vector paths of the batch sweep against the integer sweep, run directly
-// on remainder arrays in random valid states: every step value and every cell
+// Each vector path driven directly and compared with the integer sweep on
+// remainder arrays in random valid states: every step value and every cell
 // must match. Arrays of 300,000 cells hold float blocks, double blocks and the
 // seam between them; short arrays hold only a block or two, partly above the
 // top cell.
-#include "batch_sweep.h"
+#include "sweep_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ std::vector<after_batch> run(sweep_path path, const sweep_case &c, unsigned seed
     std::vector<after_batch> after;
     for (const int32_t steps : c.batches) {
         std::vector<uint8_t> value(static_cast<std::size_t>(steps), 0xff);
-        sweep_batch(path, cell.data(), c.len, steps, value.data());
+        path_batch(path)(cell.data(), c.len, steps, value.data());
         after.push_back({cell, value});
     }
     return after;
@@ -93,17 +93,6 @@ const std::vector<after_batch> &reference(std::size_t case_index)
     if (found == known.end())
         found = known.emplace(case_index, run(sweep_path::integer, cases[case_index], 1000u + case_index)).first;
     return found->second;
-}
-
-const char *path_name(sweep_path path)
-{
-    switch (path) {
-    case sweep_path::integer: return "Integer";
-    case sweep_path::sse2: return "SSE2";
-    case sweep_path::avx2: return "AVX2";
-    case sweep_path::avx512: return "AVX512";
-    }
-    return "?";
 }
 
 // The first index at which the two differ, or -1.
@@ -123,7 +112,7 @@ class VectorSweep : public ::testing::TestWithParam<std::tuple<sweep_path, std::
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
     const auto [path, case_index] = GetParam();
-    if (!sweep_path_runs_here(path))
+    if (!path_runs_here(path))
         GTEST_SKIP() << "this build or processor cannot run the " << path_name(path) << " path";
     const sweep_case &c = cases[case_index];
     const std::vector<after_batch> got = run(path, c, 1000u + case_index);
@@ -150,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
 
 // Where the build has the vector paths (x86), pidigits runs one of them:
 // every processor that runs these programs has SSE2.
-TEST(FastestSweepPath, IsAVectorPathOnX86)
+TEST(ChosenPath, IsAVectorPathOnX86)
 {
 #ifdef PI_VECTOR_SWEEPS
-    EXPECT_TRUE(sweep_path_runs_here(sweep_path::sse2));
-    EXPECT_NE(fastest_sweep_path(), sweep_path::integer);
-    std::cout << "fastest path here: " << path_name(fastest_sweep_path()) << '\n';
+    EXPECT_TRUE(path_runs_here(sweep_path::sse2));
+    EXPECT_NE(chosen_path(), sweep_path::integer);
+    std::cout << "chosen path here: " << path_name(chosen_path()) << '\n';
 #else
     GTEST_SKIP() << "this build has only the integer sweep";
 #endif
