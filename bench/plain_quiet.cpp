@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plain_loop.h"
+
 namespace {
 
 void plain_digits(int32_t n, char *text, int32_t *cell, int32_t len)
@@ -20,16 +22,7 @@ void plain_digits(int32_t n, char *text, int32_t *cell, int32_t len)
     int32_t nines = 0;
     int32_t p = 0;
     for (int32_t step = 0; step < n; step++) {
-        int32_t carry = 0;
-        for (int32_t i = len - 1; i >= 0; i--) {
-            int32_t x = 10 * cell[i] + (i + 1) * carry;
-            int32_t d = 2 * i + 1;
-            cell[i] = x % d;
-            carry = x / d;
-        }
-        if (len > 0)
-            cell[0] = carry % 10;
-        int32_t q = carry / 10;
+        int32_t q = plain_step(cell, len);
 
         if (q == 9) {
             nines++;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "plain_loop.h"
 #include "sweep_paths.h"
 
 namespace {
@@ -25,18 +26,8 @@ namespace {
 // The one-step-per-pass loop, as a batch function.
 void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    for (int t = 0; t < steps; t++) {
-        int32_t carry = 0;
-        for (int32_t i = len - 1; i >= 0; i--) {
-            int32_t x = 10 * cell[i] + (i + 1) * carry;
-            int32_t d = 2 * i + 1;
-            cell[i] = x % d;
-            carry = x / d;
-        }
-        if (len > 0)
-            cell[0] = carry % 10;
-        values[t] = static_cast<uint8_t>(carry / 10);
-    }
+    for (int t = 0; t < steps; t++)
+        values[t] = static_cast<uint8_t>(plain_step(cell, len));
 }
 
 struct Outcome {

@@ -10,12 +10,20 @@
 #include <tuple>
 #include <vector>
 
-#include "child.h"
+#include "child_process.h"
 #include "printable.h"
 #include "programs.h"
 #include "reference.h"
+#include "scratch_folder.h"
 
 using namespace hardening;
+using pitest::environment_without_locale;
+using pitest::folder_contents;
+using pitest::FolderEntry;
+using pitest::Result;
+using pitest::run_child;
+using pitest::ScratchFolder;
+using pitest::write_file;
 
 namespace {
 
@@ -86,18 +94,18 @@ class FileName : public ::testing::TestWithParam<NameCase> {};
 TEST_P(FileName, IsKeptByteForByte)
 {
     const auto &[p, name, locale] = GetParam();
-    ScratchFolder folder;
+    const ScratchFolder folder("pi-hardening");
     std::vector<FolderEntry> expected;
     for (const std::string &other : lossy_names(name.bytes)) {
-        hardening::write_file(folder.path / other, "precious data\n");
+        write_file(folder.path / other, "precious data\n");
         expected.push_back({other, "precious data\n"});
     }
     expected.push_back({name.bytes, digits(p)});
     std::sort(expected.begin(), expected.end(),
               [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
 
-    const Outcome r = run_child({p.path, "10", name.bytes}, folder.path,
-                                environment_without_locale(locale.setting));
+    const Result r = run_child(
+        {.argv = {p.path, "10", name.bytes}, .cwd = folder.path, .env = environment_without_locale(locale.setting)});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -113,10 +121,10 @@ TEST_P(FileName, IsKeptByteForByte)
 TEST_P(FileName, IsEchoedByteForByteWhenRefused)
 {
     const auto &[p, name, locale] = GetParam();
-    ScratchFolder folder;
+    const ScratchFolder folder("pi-hardening");
     const std::string missing = name.bytes + "/out.txt";  // in a folder that does not exist
-    const Outcome r = run_child({p.path, "10", missing}, folder.path,
-                                environment_without_locale(locale.setting));
+    const Result r = run_child(
+        {.argv = {p.path, "10", missing}, .cwd = folder.path, .env = environment_without_locale(locale.setting)});
     const std::string message = "Cannot open " + missing + line_end(p);
     EXPECT_EQ(r.code, 2);
     // The text programs write their messages to standard output.
@@ -137,9 +145,9 @@ class EchoedCount : public ::testing::TestWithParam<NameCase> {};
 TEST_P(EchoedCount, IsKeptByteForByte)
 {
     const auto &[p, count, locale] = GetParam();
-    ScratchFolder folder;
-    const Outcome r = run_child({p.path, count.bytes, "out.txt"}, folder.path,
-                                environment_without_locale(locale.setting));
+    const ScratchFolder folder("pi-hardening");
+    const Result r = run_child(
+        {.argv = {p.path, count.bytes, "out.txt"}, .cwd = folder.path, .env = environment_without_locale(locale.setting)});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(pitest::printable(r.out), pitest::printable("Invalid # digits: " + count.bytes + "\r\n"));
     EXPECT_EQ(r.err, "");

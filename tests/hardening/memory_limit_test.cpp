@@ -14,8 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "child.h"
+#include "child_process.h"
 #include "programs.h"
+#include "scratch_folder.h"
 
 // The sanitizers' run-times reserve terabytes of address space at the start,
 // so no program built with them starts under such limits.
@@ -28,6 +29,13 @@
 #endif
 
 using namespace hardening;
+using pitest::environment_without_locale;
+using pitest::folder_contents;
+using pitest::FolderEntry;
+using pitest::Result;
+using pitest::run_child;
+using pitest::ScratchFolder;
+using pitest::write_file;
 
 namespace {
 
@@ -86,18 +94,20 @@ std::vector<SweepCase> sweep_cases()
 }
 
 struct Ending {
-    Outcome outcome;
+    Result outcome;
     std::optional<std::string> file;  // FILE afterwards; nullopt: absent
 };
 
 Ending run_once(const SweepCase &c, std::size_t limit)
 {
-    ScratchFolder folder;
+    const ScratchFolder folder("pi-hardening");
     if (has_file(c.run))
         write_file(folder.path / "out.txt", old_content);
     std::vector<std::string> argv = {c.prog.path};
     argv.insert(argv.end(), c.run.args.begin(), c.run.args.end());
-    Ending e{run_child(argv, folder.path, environment_without_locale({}), limit), std::nullopt};
+    Ending e{run_child(
+                 {.argv = argv, .cwd = folder.path, .env = environment_without_locale({}), .address_space = limit}),
+             std::nullopt};
     const std::vector<FolderEntry> files = folder_contents(folder.path);
     if (!files.empty())
         e.file = files.front().content;
@@ -107,7 +117,7 @@ Ending run_once(const SweepCase &c, std::size_t limit)
 // Which of the three ways a limited run ended in, or what is wrong with it.
 std::string judge(const SweepCase &c, const Ending &normal, const Ending &e)
 {
-    const Outcome &r = e.outcome;
+    const Result &r = e.outcome;
     // The code address of a run-time error stop differs from run to run.
     static const std::regex address("at [0-9A-F]+\r\n$");
     auto same_stop = [](const std::string &a, const std::string &b) {

@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
+#include "scratch_folder.h"
+
 namespace pitest {
 
 // Which of a form's two programs a case runs.
 enum class Program { printing, quiet };
-
-// Where the program's standard output goes.
-enum class Stdout { pipe, closed, full };
 
 struct Case {
     std::string name;  // letters, digits and underscores: part of the test's name
@@ -52,28 +52,17 @@ struct Options {
 };
 Options &options();
 
-struct Result {
-    std::string out;
-    std::string err;
-    int code;          // exit code, or 128 + signal number when killed
-};
-
-// Runs argv (argv[0] the program) in folder cwd.
+// Runs argv (argv[0] the program) in folder cwd with the test's environment
+// and the entries of env, under a time limit; with memory_limit, under a
+// small address-space limit too.
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
            bool memory_limit, const std::vector<std::string> &env);
 
 // A fresh folder for one case, holding the subfolder "folder"; removed again
 // when the case ends.
-struct CaseFolder {
-    std::filesystem::path path;
+struct CaseFolder : ScratchFolder {
     CaseFolder();
-    ~CaseFolder();
-    CaseFolder(const CaseFolder &) = delete;
-    CaseFolder &operator=(const CaseFolder &) = delete;
 };
-
-// The whole content of a file, as bytes.
-std::string read_file(const std::filesystem::path &p);
 
 // Replaces every "\n" in text with the line end under test.
 std::string with_eol(const std::string &text);

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -109,7 +108,7 @@ TEST_P(WindowsPrograms, Run)
     pitest::CaseFolder folder;
     const fs::path file = folder.path / c.file;
     if (c.before)
-        std::ofstream(file, std::ios::binary) << pitest::with_eol(*c.before);
+        pitest::write_file(file, pitest::with_eol(*c.before));
 
     std::vector<std::string> argv = o.launcher;
     argv.push_back(c.program == P::printing ? o.printing : o.quiet);

@@ -1,0 +1,48 @@
+// Starting a program as a POSIX child process and collecting what it writes,
+// for the tests that run the programs. Safe to call from several threads at
+// once.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pitest {
+
+// Where the child's standard output goes.
+enum class Stdout { pipe, closed, full };
+
+struct Result {
+    std::string out;
+    std::string err;
+    int code;          // exit code, or 128 + signal number when killed
+};
+
+// What to start, and how.
+struct Child {
+    std::vector<std::string> argv{};          // argv[0]: the program, looked up in PATH
+                                              // if it holds no slash
+    std::filesystem::path cwd{};
+    std::vector<std::string> env{};           // exactly the child's environment, NAME=value
+    Stdout stdout_to = Stdout::pipe;
+    std::size_t address_space = 0;            // nonzero: the child's RLIMIT_AS in bytes
+    std::chrono::milliseconds time_limit{0};  // nonzero: killed after that long, with
+                                              // "[killed: time limit]" added to err
+};
+
+// Runs the child to its end. When the program cannot be started at all the
+// exit code is 126, or 127 when memory was lacking for it (as the loader
+// ends with 127 once the program is mapped), and a note says why on err.
+Result run_child(const Child &child);
+
+// The test's own environment with the entries of extra (NAME=value), each
+// in place of an entry of the same name.
+std::vector<std::string> environment_with(const std::vector<std::string> &extra);
+
+// The test's own environment without any locale setting (LANG, LANGUAGE,
+// LC_*), plus the entries of extra.
+std::vector<std::string> environment_without_locale(const std::vector<std::string> &extra);
+
+}  // namespace pitest
