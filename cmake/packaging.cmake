@@ -47,6 +47,20 @@ else()
   set(CPACK_PACKAGE_CONTACT "pi maintainers")
 endif()
 
+# Cross builds for Linux name their packages after the processor they run on:
+# the .deb's architecture is the target's (dpkg would give the build
+# machine's), and the .tar.gz's name carries it. dpkg-shlibdeps finds the
+# target's C and C++ run-time where the target's architecture is added to
+# dpkg and libc6, libgcc-s1 and libstdc++6 of it are installed (.ci/run).
+if(NOT WIN32 AND CMAKE_CROSSCOMPILING)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(WARNING "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: the .deb will be named after the build machine's")
+  endif()
+  set(CPACK_SYSTEM_NAME Linux-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+
 if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_NAME pi)
   set(CPACK_PACKAGE_VENDOR "pi")
