@@ -1,13 +1,15 @@
 # ctest script: a form's two programs, started through a launcher (an
-# emulated processor), against the same printing program run on this one.
+# emulated processor), against a printing program run on this processor.
 #
-#   cmake -DPRINTING=path -DQUIET=path (-DCOUNTS=n,n... | -DCROSSING=path_report)
-#         -P same_text.cmake -- LAUNCHER WORDS...
+#   cmake "-DLAUNCHER=word|word..." -DPRINTING=path [-DQUIET=path] [-DREFERENCE=path]
+#         (-DCOUNTS=n,n... | -DCROSSING=path_report) -P same_text.cmake
 #
-# For each count the printing program must exit 0 with nothing on standard
-# error and write the very text it writes here; the quiet program must exit 0
-# and write nothing at all. With CROSSING, the one count is the one the path
-# report gives under LAUNCHER for the path chosen there (path_report.cpp).
+# LAUNCHER gives the words of the launcher's command, separated by "|". For
+# each count the printing program must exit 0 with nothing on standard
+# error and write the very text that REFERENCE (by default the same program)
+# writes here; the quiet program, if given, must exit 0 and write nothing at
+# all. With CROSSING, the one count is the one the path report gives under the
+# launcher for the path chosen there (path_report.cpp).
 cmake_minimum_required(VERSION 3.25)
 
 function(fail)
@@ -15,21 +17,10 @@ function(fail)
   message(FATAL_ERROR "${message}")
 endfunction()
 
-# The launcher: the words after "--".
-set(LAUNCHER "")
-set(words FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(words)
-    list(APPEND LAUNCHER "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(words TRUE)
-  endif()
-endforeach()
+string(REPLACE "|" ";" LAUNCHER "${LAUNCHER}")
 if(NOT LAUNCHER)
-  fail("no launcher: give its words after --")
+  fail("no launcher: give its words in -DLAUNCHER=word|word...")
 endif()
-
 list(JOIN LAUNCHER " " under)
 string(REPLACE "," ";" COUNTS "${COUNTS}")
 if(DEFINED CROSSING)
@@ -40,10 +31,13 @@ if(DEFINED CROSSING)
   endif()
 endif()
 
+if(NOT DEFINED REFERENCE)
+  set(REFERENCE ${PRINTING})
+endif()
 foreach(count IN LISTS COUNTS)
-  execute_process(COMMAND ${PRINTING} ${count} OUTPUT_VARIABLE want RESULT_VARIABLE code)
+  execute_process(COMMAND ${REFERENCE} ${count} OUTPUT_VARIABLE want RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
-    fail("${PRINTING} ${count} here: exit code ${code}")
+    fail("${REFERENCE} ${count} here: exit code ${code}")
   endif()
 
   string(TIMESTAMP start "%s" UTC)
@@ -57,15 +51,18 @@ foreach(count IN LISTS COUNTS)
     string(LENGTH "${out}" got_length)
     string(LENGTH "${want}" want_length)
     fail("${PRINTING} ${count} under ${under}: its text (${got_length} characters) differs from "
-         "the one it writes here (${want_length} characters)")
+         "that of ${REFERENCE} here (${want_length} characters)")
   endif()
   math(EXPR seconds "${end} - ${start}")
 
-  execute_process(COMMAND ${LAUNCHER} ${QUIET} ${count}
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
-  if(NOT code EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "")
-    fail("${QUIET} ${count} under ${under}: exit code ${code}, output '${out}', standard error '${err}'")
+  set(quiet "")
+  if(DEFINED QUIET)
+    execute_process(COMMAND ${LAUNCHER} ${QUIET} ${count}
+      OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+    if(NOT code EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "")
+      fail("${QUIET} ${count} under ${under}: exit code ${code}, output '${out}', standard error '${err}'")
+    endif()
+    set(quiet "; the quiet program silent")
   endif()
-  message(STATUS "${count} digits: the same text (the printing program took ${seconds} s under emulation); "
-                 "the quiet program silent")
+  message(STATUS "${count} digits: the same text (the printing program took ${seconds} s under emulation)${quiet}")
 endforeach()
