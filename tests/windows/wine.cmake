@@ -48,8 +48,12 @@ set(pi_test_fixtures wine)
 # The black-box runners of the native sub-build, one per table.
 include(${CMAKE_CURRENT_LIST_DIR}/../host_runners.cmake)
 
-# The emulator's command, one word per argument: a word may hold blanks.
-list(TRANSFORM CMAKE_CROSSCOMPILING_EMULATOR PREPEND --launcher= OUTPUT_VARIABLE pi_wine_launcher)
+# The emulator's command, one word per argument: a word may hold blanks. The
+# runner restarts a program that Wine failed to start by itself, so wine-env
+# gets --once.
+set(pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+list(INSERT pi_wine_launcher 1 --once)
+list(TRANSFORM pi_wine_launcher PREPEND --launcher=)
 
 # Registers the cases of a runner built by the sub-build against two programs.
 function(pi_wine_blackbox runner printing quiet)
