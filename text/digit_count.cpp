@@ -1,5 +1,7 @@
 #include "digit_count.h"
 
+namespace text {
+
 namespace {
 
 // The value of c as a digit of base 10 or 16, or -1. Code units beyond ASCII
@@ -62,3 +64,5 @@ bool parse_digit_count(text_view text, int32_t *value)
     *value = static_cast<int32_t>(bits);
     return true;
 }
+
+}  // namespace text

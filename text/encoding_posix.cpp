@@ -16,6 +16,8 @@
 #include <cstring>
 #include <cwchar>
 
+namespace text {
+
 namespace {
 
 constexpr char16_t escaped_byte_base = 0xDC00;  // U+DC00..U+DCFF stand for the bytes 0..255
@@ -117,5 +119,7 @@ counted_string decode_from_locale(const char *bytes)
     }
     return out;
 }
+
+}  // namespace text
 
 #endif

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace text {
+
 namespace {
 
 bool is_console(std::FILE *stream)
@@ -43,5 +45,7 @@ std::size_t encode(text_view text, std::FILE *destination, char *out)
     }
     return static_cast<std::size_t>(WideCharToMultiByte(code_page, flags, wide, length, out, size, nullptr, nullptr));
 }
+
+}  // namespace text
 
 #endif

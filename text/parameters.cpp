@@ -2,6 +2,8 @@
 
 #include "encoding.h"
 
+namespace text {
+
 #ifdef PI_WIDE_COMMAND_LINE
 parameters::parameters(int argc, wchar_t **argv)
 {
@@ -29,3 +31,5 @@ const counted_string &parameters::operator[](int n) const
         return none;
     return words_[static_cast<std::size_t>(n - 1)];
 }
+
+}  // namespace text

@@ -10,6 +10,8 @@
 #define PI_WIDE_COMMAND_LINE 1  // the program starts from wmain
 #endif
 
+namespace text {
+
 class parameters {
 public:
 #ifdef PI_WIDE_COMMAND_LINE
@@ -30,3 +32,5 @@ public:
 private:
     std::vector<counted_string> words_;
 };
+
+}  // namespace text

@@ -6,6 +6,8 @@
 #include "run_time_error.h"
 #include "sweep_paths.h"
 
+namespace text {
+
 counted_string pidigits(int32_t n)
 {
     // A negative count asks for an array of negative length. Beyond
@@ -63,3 +65,5 @@ counted_string pidigits(int32_t n)
         digits[pos++] = digit(9);
     return digits;
 }
+
+}  // namespace text

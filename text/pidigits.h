@@ -5,6 +5,8 @@
 
 #include "text_char.h"
 
+namespace text {
+
 // The largest count for which the spigot's 32-bit arithmetic is exact.
 constexpr int32_t max_digit_count = 16953818;
 
@@ -16,3 +18,5 @@ constexpr int32_t max_digit_count = 16953818;
 // A count outside 0..max_digit_count raises run-time error 201 (range error)
 // before any memory is sought; memory that cannot be obtained raises 203.
 counted_string pidigits(int32_t n);
+
+}  // namespace text

@@ -3,6 +3,10 @@
 
 #include "parameters.h"
 
+namespace text {
+
 // Runs the program and returns its exit code. Output still buffered when it
 // returns is written out by the program end.
 int run_program(const parameters &params);
+
+}  // namespace text

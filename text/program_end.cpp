@@ -5,6 +5,8 @@
 
 #include "text_output.h"
 
+namespace text {
+
 void program_end(int code)
 {
     const bool flushed = std::fflush(stdout) == 0;
@@ -21,3 +23,5 @@ void halt()
 {
     program_end(1);
 }
+
+}  // namespace text

@@ -3,6 +3,8 @@
 
 #include "vector_sweep.h"
 
+namespace text {
+
 namespace {
 
 // Four registers of six vectors: six chains of updates in flight. Their cells
@@ -35,3 +37,5 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }
+
+}  // namespace text

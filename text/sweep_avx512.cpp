@@ -3,6 +3,8 @@
 
 #include "vector_sweep.h"
 
+namespace text {
+
 namespace {
 
 // Four registers of four vectors: a tick's updates form four chains, enough
@@ -50,3 +52,5 @@ void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
 }
+
+}  // namespace text

@@ -5,6 +5,8 @@
 
 #include "vector_sweep.h"
 
+namespace text {
+
 namespace {
 
 // Many vectors per register (chains of updates in flight) and few registers.
@@ -53,3 +55,5 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }
+
+}  // namespace text

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace text {
+
 #if PI_TEXT_WIDTH == 16
 using text_char = char16_t;  // UTF-16 code units
 #define PI_TEXT(literal) u"" literal
@@ -18,3 +20,5 @@ using text_char = char;      // bytes, written as held
 // The counted string: its length is part of it and it owns its characters.
 using counted_string = std::basic_string<text_char>;
 using text_view = std::basic_string_view<text_char>;
+
+}  // namespace text

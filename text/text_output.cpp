@@ -5,6 +5,8 @@
 #include "encoding.h"
 #include "run_time_error.h"
 
+namespace text {
+
 void write_text(std::FILE *stream, text_view text)
 {
 #if PI_TEXT_WIDTH == 16
@@ -63,3 +65,5 @@ text_file::~text_file()
     if (stream_ != nullptr)
         std::fclose(stream_);
 }
+
+}  // namespace text

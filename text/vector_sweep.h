@@ -81,6 +81,7 @@
 
 #include "sweep_paths.h"
 
+namespace text {
 namespace {
 
 // Entries of the carry buffer past the batch's last step: the top lane reads
@@ -281,3 +282,4 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 }
 
 }  // namespace
+}  // namespace text

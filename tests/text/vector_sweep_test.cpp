@@ -73,13 +73,13 @@ struct after_batch {
     std::vector<uint8_t> value;
 };
 
-std::vector<after_batch> run(sweep_path path, const sweep_case &c, unsigned seed)
+std::vector<after_batch> run(text::sweep_path path, const sweep_case &c, unsigned seed)
 {
     std::vector<int32_t> cell = initial_cells(c, seed);
     std::vector<after_batch> after;
     for (const int32_t steps : c.batches) {
         std::vector<uint8_t> value(static_cast<std::size_t>(steps), 0xff);
-        path_batch(path)(cell.data(), c.len, steps, value.data());
+        text::path_batch(path)(cell.data(), c.len, steps, value.data());
         after.push_back({cell, value});
     }
     return after;
@@ -91,7 +91,7 @@ const std::vector<after_batch> &reference(std::size_t case_index)
     static std::map<std::size_t, std::vector<after_batch>> known;
     auto found = known.find(case_index);
     if (found == known.end())
-        found = known.emplace(case_index, run(sweep_path::integer, cases[case_index], 1000u + case_index)).first;
+        found = known.emplace(case_index, run(text::sweep_path::integer, cases[case_index], 1000u + case_index)).first;
     return found->second;
 }
 
@@ -107,13 +107,13 @@ long first_difference(const std::vector<T> &a, const std::vector<T> &b)
     return -1;
 }
 
-class VectorSweep : public ::testing::TestWithParam<std::tuple<sweep_path, std::size_t>> {};
+class VectorSweep : public ::testing::TestWithParam<std::tuple<text::sweep_path, std::size_t>> {};
 
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
     const auto [path, case_index] = GetParam();
-    if (!path_runs_here(path))
-        GTEST_SKIP() << "this build or processor cannot run the " << path_name(path) << " path";
+    if (!text::path_runs_here(path))
+        GTEST_SKIP() << "this build or processor cannot run the " << text::path_name(path) << " path";
     const sweep_case &c = cases[case_index];
     const std::vector<after_batch> got = run(path, c, 1000u + case_index);
     const std::vector<after_batch> &want = reference(case_index);
@@ -130,10 +130,10 @@ TEST_P(VectorSweep, EqualsTheIntegerSweep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
-                         ::testing::Combine(::testing::Values(sweep_path::sse2, sweep_path::avx2, sweep_path::avx512),
+                         ::testing::Combine(::testing::Values(text::sweep_path::sse2, text::sweep_path::avx2, text::sweep_path::avx512),
                                             ::testing::Range(std::size_t{0}, cases.size())),
                          [](const ::testing::TestParamInfo<VectorSweep::ParamType> &info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
+                             return std::string(text::path_name(std::get<0>(info.param))) + "_" +
                                     cases[std::get<1>(info.param)].name;
                          });
 
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
 TEST(ChosenPath, IsAVectorPathOnX86)
 {
 #ifdef PI_VECTOR_SWEEPS
-    EXPECT_TRUE(path_runs_here(sweep_path::sse2));
-    EXPECT_NE(chosen_path(), sweep_path::integer);
-    std::cout << "chosen path here: " << path_name(chosen_path()) << '\n';
+    EXPECT_TRUE(text::path_runs_here(text::sweep_path::sse2));
+    EXPECT_NE(text::chosen_path(), text::sweep_path::integer);
+    std::cout << "chosen path here: " << text::path_name(text::chosen_path()) << '\n';
 #else
     GTEST_SKIP() << "this build has only the integer sweep";
 #endif

@@ -12,6 +12,8 @@
 #include "run_time_error.h"
 #include "text_output.h"
 
+namespace text {
+
 int run_program(const parameters &params)
 {
     if (params.count() == 0) {
@@ -64,3 +66,5 @@ int run_program(const parameters &params)
     return 0;
 #endif
 }
+
+}  // namespace text
