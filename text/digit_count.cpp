@@ -1,6 +1,7 @@
 #include "digit_count.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 namespace {
 
@@ -65,4 +66,5 @@ bool parse_digit_count(text_view text, int32_t *value)
     return true;
 }
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

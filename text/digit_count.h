@@ -6,6 +6,7 @@
 #include "text_char.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 // Accepts text only when it is exactly a 32-bit number: blanks (character 32
 // only), at most one sign directly before the number, then either decimal
@@ -16,4 +17,5 @@ namespace text {
 // failure leaves *value alone.
 bool parse_digit_count(text_view text, int32_t *value);
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

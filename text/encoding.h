@@ -10,6 +10,7 @@
 #if PI_TEXT_WIDTH == 16
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 // The most bytes that encode makes of one code unit.
 constexpr std::size_t max_bytes_per_unit = 16;
@@ -34,6 +35,7 @@ std::string encode_for_locale(text_view text);
 counted_string decode_from_locale(const char *bytes);
 #endif
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text
 
 #endif

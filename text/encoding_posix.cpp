@@ -17,6 +17,7 @@
 #include <cwchar>
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 namespace {
 
@@ -120,6 +121,7 @@ counted_string decode_from_locale(const char *bytes)
     return out;
 }
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text
 
 #endif

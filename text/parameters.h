@@ -11,6 +11,7 @@
 #endif
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 class parameters {
 public:
@@ -33,4 +34,5 @@ private:
     std::vector<counted_string> words_;
 };
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

@@ -6,6 +6,7 @@
 #include "text_output.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 void program_end(int code)
 {
@@ -24,4 +25,5 @@ void halt()
     program_end(1);
 }
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

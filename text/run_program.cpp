@@ -13,6 +13,7 @@
 #include "text_output.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 int run_program(const parameters &params)
 {
@@ -67,4 +68,5 @@ int run_program(const parameters &params)
 #endif
 }
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

@@ -17,6 +17,7 @@ struct avx2_float {
     typedef __m256 vec;
     typedef int32_t ivec __attribute__((vector_size(32)));
     static constexpr int lanes = 8, registers = 4, vectors = 6;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_ps(a); }
@@ -27,6 +28,7 @@ struct avx2_double {
     typedef __m256d vec;
     typedef int64_t ivec __attribute__((vector_size(32)));
     static constexpr int lanes = 4, registers = 4, vectors = 6;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_pd(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_pd(a); }
 };
@@ -37,5 +39,7 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }
+
+const vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_double>();
 
 }  // namespace text

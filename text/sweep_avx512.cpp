@@ -17,6 +17,7 @@ struct avx512_float {
     typedef __m512 vec;
     typedef int32_t ivec __attribute__((vector_size(64)));
     static constexpr int lanes = 16, registers = 4, vectors = 4;
+    static constexpr quotient_rule rule = quotient_rule::floor_half_down_fused;
     static constexpr int32_t last_float_cell = 215092;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
     // The floor inside one fused multiply-add, which widens the float range
@@ -40,6 +41,7 @@ struct avx512_double {
     typedef __m512d vec;
     typedef int64_t ivec __attribute__((vector_size(64)));
     static constexpr int lanes = 8, registers = 4, vectors = 4;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_pd(a, b, c); }
     // The masked form with every lane set: the plain one starts from an
     // undefined vector, which GCC 12 reports as used uninitialized.
@@ -52,5 +54,7 @@ void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
 }
+
+const vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_double>();
 
 }  // namespace text

@@ -27,6 +27,7 @@ struct sse2_float {
     typedef __m128 vec;
     typedef int32_t ivec __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = float_registers, vectors = float_vectors;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     // Truncation is the floor: the values are not negative.
@@ -44,6 +45,7 @@ struct sse2_double {
     typedef int64_t ivec __attribute__((vector_size(16)));
     typedef int32_t quotients __attribute__((vector_size(8)));
     static constexpr int lanes = 2, registers = double_registers, vectors = double_vectors;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
     static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
@@ -55,5 +57,7 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }
+
+const vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();
 
 }  // namespace text

@@ -6,6 +6,7 @@
 #include "run_time_error.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 void write_text(std::FILE *stream, text_view text)
 {
@@ -66,4 +67,5 @@ text_file::~text_file()
         std::fclose(stream_);
 }
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

@@ -7,6 +7,7 @@
 #include "text_char.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 // Writes text to stream; 16-bit text is converted on the way (encoding.h).
 // Needs no memory of its own.
@@ -38,4 +39,5 @@ private:
     std::FILE *stream_ = nullptr;
 };
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

@@ -246,11 +246,22 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 // A batch of steps (1..max_batch_steps) over the len cells (len >= 1): float
 // blocks F from cell 1 while their top cell is exact in float, double blocks
 // D above, cell 0 last.
+// Cells per block.
+template <class V>
+constexpr int32_t block = V::lanes * V::registers * V::vectors;
+
+// The kernel's constants, for the path table, from the traits the batch uses.
+template <class F, class D>
+constexpr vector_kernel kernel_constants()
+{
+    return {F::rule, D::rule, F::last_float_cell, block<F>, block<D>};
+}
+
 template <class F, class D>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    constexpr int32_t float_block = F::registers * F::vectors * F::lanes;
-    constexpr int32_t double_block = D::registers * D::vectors * D::lanes;
+    constexpr int32_t float_block = block<F>;
+    constexpr int32_t double_block = block<D>;
     static_assert(F::vectors * F::lanes <= carry_padding && D::vectors * D::lanes <= carry_padding);
 
     // The carry of each step into the top block is 0, and so is every entry

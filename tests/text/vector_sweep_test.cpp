@@ -73,13 +73,13 @@ struct after_batch {
     std::vector<uint8_t> value;
 };
 
-std::vector<after_batch> run(text::sweep_path path, const sweep_case &c, unsigned seed)
+std::vector<after_batch> run(const text::sweep_path &path, const sweep_case &c, unsigned seed)
 {
     std::vector<int32_t> cell = initial_cells(c, seed);
     std::vector<after_batch> after;
     for (const int32_t steps : c.batches) {
         std::vector<uint8_t> value(static_cast<std::size_t>(steps), 0xff);
-        text::path_batch(path)(cell.data(), c.len, steps, value.data());
+        path.batch(cell.data(), c.len, steps, value.data());
         after.push_back({cell, value});
     }
     return after;
@@ -91,7 +91,7 @@ const std::vector<after_batch> &reference(std::size_t case_index)
     static std::map<std::size_t, std::vector<after_batch>> known;
     auto found = known.find(case_index);
     if (found == known.end())
-        found = known.emplace(case_index, run(text::sweep_path::integer, cases[case_index], 1000u + case_index)).first;
+        found = known.emplace(case_index, run(*text::find_path("integer"), cases[case_index], 1000u + case_index)).first;
     return found->second;
 }
 
@@ -107,15 +107,25 @@ long first_difference(const std::vector<T> &a, const std::vector<T> &b)
     return -1;
 }
 
-class VectorSweep : public ::testing::TestWithParam<std::tuple<text::sweep_path, std::size_t>> {};
+// The vector rows of the path table.
+std::vector<const text::sweep_path *> vector_paths()
+{
+    std::vector<const text::sweep_path *> paths;
+    for (const text::sweep_path &path : text::sweep_paths())
+        if (path.kernel != nullptr)
+            paths.push_back(&path);
+    return paths;
+}
+
+class VectorSweep : public ::testing::TestWithParam<std::tuple<const text::sweep_path *, std::size_t>> {};
 
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
     const auto [path, case_index] = GetParam();
-    if (!text::path_runs_here(path))
-        GTEST_SKIP() << "this build or processor cannot run the " << text::path_name(path) << " path";
+    if (!path->runs_here())
+        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
     const sweep_case &c = cases[case_index];
-    const std::vector<after_batch> got = run(path, c, 1000u + case_index);
+    const std::vector<after_batch> got = run(*path, c, 1000u + case_index);
     const std::vector<after_batch> &want = reference(case_index);
     for (std::size_t b = 0; b < want.size(); b++) {
         const long value = first_difference(got[b].value, want[b].value);
@@ -130,21 +140,27 @@ TEST_P(VectorSweep, EqualsTheIntegerSweep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
-                         ::testing::Combine(::testing::Values(text::sweep_path::sse2, text::sweep_path::avx2, text::sweep_path::avx512),
+                         ::testing::Combine(::testing::ValuesIn(vector_paths()),
                                             ::testing::Range(std::size_t{0}, cases.size())),
                          [](const ::testing::TestParamInfo<VectorSweep::ParamType> &info) {
-                             return std::string(text::path_name(std::get<0>(info.param))) + "_" +
+                             return std::string(std::get<0>(info.param)->name) + "_" +
                                     cases[std::get<1>(info.param)].name;
                          });
 
-// Where the build has the vector paths (x86), pidigits runs one of them:
-// every processor that runs these programs has SSE2.
-TEST(ChosenPath, IsAVectorPathOnX86)
+// Where the build has vector paths, pidigits runs one of them: every
+// processor that runs these programs has SSE2 (x86) or Advanced SIMD (ARM64).
+TEST(ChosenPath, IsAVectorPathWhereTheBuildHasThem)
 {
-#ifdef PI_VECTOR_SWEEPS
-    EXPECT_TRUE(text::path_runs_here(text::sweep_path::sse2));
-    EXPECT_NE(text::chosen_path(), text::sweep_path::integer);
-    std::cout << "chosen path here: " << text::path_name(text::chosen_path()) << '\n';
+#if defined(PI_SWEEP_SSE2) || defined(PI_SWEEP_NEON)
+#ifdef PI_SWEEP_SSE2
+    const char *base_set = "sse2";
+#else
+    const char *base_set = "neon";
+#endif
+    ASSERT_NE(text::find_path(base_set), nullptr) << "the build lacks the " << base_set << " path";
+    EXPECT_TRUE(text::find_path(base_set)->runs_here());
+    EXPECT_NE(text::chosen_path().kernel, nullptr);
+    std::cout << "chosen path here: " << text::chosen_path().name << '\n';
 #else
     GTEST_SKIP() << "this build has only the integer sweep";
 #endif
