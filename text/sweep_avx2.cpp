@@ -9,9 +9,10 @@ namespace {
 
 // Four registers of six vectors: six chains of updates in flight. Their cells
 // do not all fit the 16 vector registers, but the values kept in memory cost
-// less than the latency fewer chains leave bare. Measured on an AMD EPYC
-// (Zen 4): 0.10 ns per update in float (0.026 times the plain loop's 3.8 ns),
-// against 0.12 with four vectors per register and 0.20 with two.
+// less than the latency fewer chains leave bare (four or two vectors per
+// register run slower). Re-measure with cmake --build --preset default
+// --target sweep_study && build/default/bench/sweep_study (bench/run for the
+// programs).
 struct avx2_float {
     typedef float elem;
     typedef __m256 vec;

@@ -31,6 +31,9 @@ enum class quotient_rule : uint8_t {
     // y = x + 1/2, q = fma(y, fl(1/d), 2^23) rounded towards minus infinity,
     // less 2^23: the floor inside the multiply-add (AVX-512 float blocks).
     floor_half_down_fused,
+    // y = x - i, q = fma(y, fl(1/d), M) - M with M = 1.5*2^23 (float) or
+    // 1.5*2^52 (double): the sum rounded to nearest is the quotient.
+    nearest_fused,
 };
 
 // The constants a vector kernel's proof rests on, exported by its per-set

@@ -9,13 +9,12 @@ namespace text {
 
 namespace {
 
-// Many vectors per register (chains of updates in flight) and few registers.
-// Measured on an AMD EPYC (Zen 4): on x86-64, with its 16 vector registers,
-// two registers of six vectors gave 0.27 ns per update in float (0.07 times
-// the plain loop's 3.8 ns), four of two 0.57, and four of six were best in
-// double. On 32-bit x86, with 8 vector registers, two of six were best in
-// both (0.35 ns in float, under Wine), ahead of two of three or four although
-// their values spill to memory.
+// Many vectors per register (chains of updates in flight) and few registers:
+// on x86-64, with its 16 vector registers, two registers of six vectors in
+// float and four of six in double; on 32-bit x86, with 8, two of six in both,
+// ahead of fewer vectors although their values spill to memory. Re-measure
+// with cmake --build --preset default --target sweep_study &&
+// build/default/bench/sweep_study (bench/run for the programs).
 #if defined(__x86_64__)
 constexpr int float_registers = 2, float_vectors = 6, double_registers = 4, double_vectors = 6;
 #else
