@@ -25,8 +25,8 @@
 //                    multiply-add, a rounded product and a rounded sum where
 //                    it has none
 // and, only where the rule or the set needs them:
-//   floor(a)         (rule floor_half: SSE2, AVX2 double, AVX-512 double)
-//                    rounded towards minus infinity
+//   floor(a)         (rule floor_half: SSE2, AVX2, AVX-512 double) rounded
+//                    towards minus infinity
 //   quotient(y, r)   (rule floor_half_down_fused: AVX-512 float) q from y and
 //                    r = fl(1/d) in the set's own instruction
 //   shift_down(lo, hi) (SSE2) lanes 1.. of lo down one lane, lane 0 of hi
@@ -113,6 +113,11 @@
 //   -i <= y <= 38i + 19, so float is exact for cells i <= 220,752.
 // - double, every rule: u = 2^-53 and y < 2^31, far inside each condition;
 //   every cell at every count.
+//   By set: SSE2 and AVX2 floor_half (float to cell 107,545), AVX-512
+// floor_half_down_fused in float and floor_half in double (float to 215,092),
+// NEON nearest_fused (float to 220,752). AVX2 keeps floor_half although
+// nearest_fused would reach 220,752: its fourth constant per cell costs more
+// loads than the floor it saves, and pi_text_quiet ran slower with it.
 //   Everything else is sums and products of integers and half-integers below
 // 2^23 (float) or 2^52 (double): exact with or without a fused multiply-add.
 // The carry buffer is float for double blocks too: carries are integers of
