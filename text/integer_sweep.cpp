@@ -36,7 +36,7 @@ inline uint8_t end_step(int32_t &cell0, int32_t carry)
     return static_cast<uint8_t>(x / 10);
 }
 
-// Runs count (1..sweep_steps) consecutive steps over the len cells (len >= 1)
+// Runs count (1..sweep_steps) consecutive steps over the len cells (len >= 0)
 // in one skewed sweep and stores their values in values[0..count-1].
 //
 // Step s lags one cell behind step s-1: at tick t, step s works on cell

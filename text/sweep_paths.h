@@ -16,8 +16,9 @@ namespace text {
 constexpr int32_t max_batch_steps = 4096;
 
 // Runs steps consecutive steps (1..max_batch_steps) over the len cells
-// (len >= 1; cell i has the multiplier i+1 and the divisor 2i+1). The value
-// of step s (0..10) goes to values[s]. The array must be in a state a run can
+// (cell i has the multiplier i+1 and the divisor 2i+1). The value of step s
+// (0..10) goes to values[s]; with len 0 there is no units cell, and nothing
+// is done. The array must be in a state a run can
 // reach, or at least a valid one: every cell i >= 1 below 2i+1, cell 0 below
 // 10, and len at most the length for the largest digit count.
 using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);

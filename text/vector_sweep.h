@@ -367,7 +367,7 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
             }
 }
 
-// A batch of steps (1..max_batch_steps) over the len cells (len >= 1): the
+// A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
 // double blocks D from the top down, the float blocks F below them, cell 0
 // last.
 template <class F, class D>
@@ -379,6 +379,8 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
+    if (len == 0)  // no units cell: no step has a value, as in the integer sweep
+        return;
     float carry[max_batch_steps + carry_padding];
     for (int32_t s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
