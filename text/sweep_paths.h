@@ -3,7 +3,7 @@
 // exact vector sweeps of the instruction sets this build compiles (SSE2, AVX2
 // with FMA and AVX-512 on x86, Advanced SIMD on ARM64). Every path leaves the
 // same array and the same step values; pidigits takes the chosen path, the
-// tests and the bench call each one through the table.
+// tests call each one through the table.
 #pragma once
 
 #include <cstdint>
