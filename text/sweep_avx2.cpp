@@ -20,7 +20,8 @@ struct avx2_float {
     static constexpr int lanes = 8, registers = 4, vectors = 6;
     // Not the nearest rule, which reaches cell 220,752: its fourth constant
     // per cell (9i) costs more loads than its saved floor, and it runs slower
-    // at 30,000 digits (hyperfine on pi_text_quiet 30000, or bench/run).
+    // at 30,000 digits, faster only where its range replaces double blocks
+    // (compare with hyperfine 'pi_text_quiet 30000', or bench/run).
     static constexpr quotient_rule rule = quotient_rule::floor_half;
     static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }

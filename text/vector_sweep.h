@@ -115,9 +115,10 @@
 //   every cell at every count.
 //   By set: SSE2 and AVX2 floor_half (float to cell 107,545), AVX-512
 // floor_half_down_fused in float and floor_half in double (float to 215,092),
-// NEON nearest_fused (float to 220,752). AVX2 keeps floor_half although
-// nearest_fused would reach 220,752: its fourth constant per cell costs more
-// loads than the floor it saves, and pi_text_quiet ran slower with it.
+// NEON nearest_fused (float to 220,752). AVX2 keeps floor_half: nearest_fused
+// loads a fourth constant per cell and ran slower at 30,000 digits, though
+// faster from 32,264 digits on, where its range keeps float blocks above
+// cell 107,545.
 //   Everything else is sums and products of integers and half-integers below
 // 2^23 (float) or 2^52 (double): exact with or without a fused multiply-add.
 // The carry buffer is float for double blocks too: carries are integers of
