@@ -498,10 +498,10 @@ int main(int argc, char **argv)
     std::printf("\n");
 
     bool with_fma = false;
-    if constexpr (fma_clone) {
-        __builtin_cpu_init();
-        with_fma = __builtin_cpu_supports("fma");
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    with_fma = fma_clone && __builtin_cpu_supports("fma");
+#endif
 
     bool ok = true;
     uint32_t seed = 1;
