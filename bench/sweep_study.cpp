@@ -37,13 +37,13 @@ struct Outcome {
 };
 
 // n steps over the array of n digits, in batches of max_batch_steps.
-Outcome run(batch_function batch, int32_t n)
+Outcome run(buffer::batch_function batch, int32_t n)
 {
     Outcome out{std::vector<int32_t>(static_cast<std::size_t>(10 * n / 3), 2),
                 std::vector<uint8_t>(static_cast<std::size_t>(n)), 0};
     auto t0 = std::chrono::steady_clock::now();
-    for (int32_t done = 0; done < n; done += max_batch_steps)
-        batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(max_batch_steps, n - done),
+    for (int32_t done = 0; done < n; done += buffer::max_batch_steps)
+        batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(buffer::max_batch_steps, n - done),
               out.values.data() + done);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out;
@@ -51,7 +51,7 @@ Outcome run(batch_function batch, int32_t n)
 
 struct Contender {
     const char *name;
-    batch_function batch;
+    buffer::batch_function batch;
 };
 
 }  // namespace
@@ -59,11 +59,11 @@ struct Contender {
 int main(int argc, char **argv)
 {
     std::vector<Contender> contenders = {{"plain", plain_batch}};
-    for (sweep_path path : {path_integer, path_sse2, path_avx2, path_avx512}) {
-        if (path_runs_here(path))
-            contenders.push_back({path_name(path), path_batch(path)});
+    for (buffer::sweep_path path : {buffer::path_integer, buffer::path_sse2, buffer::path_avx2, buffer::path_avx512}) {
+        if (buffer::path_runs_here(path))
+            contenders.push_back({buffer::path_name(path), buffer::path_batch(path)});
         else
-            std::printf("the %s path cannot run here: left out\n", path_name(path));
+            std::printf("the %s path cannot run here: left out\n", buffer::path_name(path));
     }
 
     std::vector<int32_t> counts;

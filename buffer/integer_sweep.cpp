@@ -2,6 +2,7 @@
 // paths are tested against.
 #include "sweep_paths.h"
 
+namespace buffer {
 namespace {
 
 // Steps that one integer sweep runs over the remainder array together. A
@@ -83,3 +84,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         integer_sweep(cell, len, count, values + done);
     }
 }
+
+}  // namespace buffer

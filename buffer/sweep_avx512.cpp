@@ -3,6 +3,8 @@
 
 #include "vector_sweep.h"
 
+namespace buffer {
+
 namespace {
 
 // Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
@@ -41,3 +43,5 @@ void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
 }
+
+}  // namespace buffer

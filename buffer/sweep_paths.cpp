@@ -2,6 +2,8 @@
 // system support; nothing else (no setting, no environment) takes part.
 #include "sweep_paths.h"
 
+namespace buffer {
+
 batch_function path_batch(sweep_path path)
 {
     switch (path) {
@@ -65,3 +67,5 @@ const char *path_name(sweep_path path)
     }
     return "?";
 }
+
+}  // namespace buffer

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace buffer {
+
 // A batch runs at most this many steps, the last one of a run fewer.
 constexpr int32_t max_batch_steps = 4096;
 
@@ -41,3 +43,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+
+}  // namespace buffer

@@ -4,6 +4,8 @@
 
 #include "vector_sweep.h"
 
+namespace buffer {
+
 namespace {
 
 // Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
@@ -38,3 +40,5 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }
+
+}  // namespace buffer

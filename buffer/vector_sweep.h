@@ -67,6 +67,7 @@
 
 #include "sweep_paths.h"
 
+namespace buffer {
 namespace {
 
 typedef float f32x4 __attribute__((vector_size(16)));
@@ -252,3 +253,5 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 }
 
 }  // namespace
+
+}  // namespace buffer

@@ -35,7 +35,7 @@ struct Run {
     std::vector<uint8_t> values;  // of every step, batch after batch
 };
 
-Run run_batches(batch_function run, std::vector<int32_t> cell, const std::vector<int> &batches)
+Run run_batches(buffer::batch_function run, std::vector<int32_t> cell, const std::vector<int> &batches)
 {
     Run result{std::move(cell), {}};
     for (int steps : batches) {
@@ -48,11 +48,11 @@ Run run_batches(batch_function run, std::vector<int32_t> cell, const std::vector
 
 // Compares path's run with the integer sweep's, reporting the first step
 // value and the first cell that differ.
-void expect_as_integer_sweep(sweep_path path, int32_t len, uint32_t seed, const std::vector<int> &batches)
+void expect_as_integer_sweep(buffer::sweep_path path, int32_t len, uint32_t seed, const std::vector<int> &batches)
 {
     std::vector<int32_t> start = valid_state(len, seed);
-    Run want = run_batches(integer_batch, start, batches);
-    Run got = run_batches(path_batch(path), start, batches);
+    Run want = run_batches(buffer::integer_batch, start, batches);
+    Run got = run_batches(buffer::path_batch(path), start, batches);
     std::string where = "len " + std::to_string(len) + ", seed " + std::to_string(seed);
     for (std::size_t s = 0; s < want.values.size(); s++)
         if (got.values[s] != want.values[s]) {
@@ -67,11 +67,11 @@ void expect_as_integer_sweep(sweep_path path, int32_t len, uint32_t seed, const 
         }
 }
 
-const sweep_path vector_paths[] = {path_sse2, path_avx2, path_avx512};
+const buffer::sweep_path vector_paths[] = {buffer::path_sse2, buffer::path_avx2, buffer::path_avx512};
 
 #define SKIP_UNLESS_RUNS(path) \
-    if (!path_runs_here(path))    \
-    GTEST_SKIP() << "this build or processor cannot run the " << path_name(path) << " path"
+    if (!buffer::path_runs_here(path))    \
+    GTEST_SKIP() << "this build or processor cannot run the " << buffer::path_name(path) << " path"
 
 // Large arrays: 300,000 cells take float blocks, the seam and double blocks
 // of every path.
@@ -90,18 +90,18 @@ const Batches large_cases[] = {
     {"seven_steps", 4, {7}},    // ... of AVX2 floats
     {"fifteen_steps", 5, {15}}, // ... of AVX-512 floats
     {"thirty_seven_steps", 6, {37}},
-    {"a_full_batch", 7, {max_batch_steps}},
-    {"three_batches", 8, {max_batch_steps, 1000, 129}},
+    {"a_full_batch", 7, {buffer::max_batch_steps}},
+    {"three_batches", 8, {buffer::max_batch_steps, 1000, 129}},
     {"at_maximum", at_maximum, {300}},
 };
 
 constexpr int32_t large_len = 300000;
 
-class LargeArray : public ::testing::TestWithParam<std::tuple<sweep_path, Batches>> {};
+class LargeArray : public ::testing::TestWithParam<std::tuple<buffer::sweep_path, Batches>> {};
 
 TEST_P(LargeArray, SameAsIntegerSweep)
 {
-    sweep_path path = std::get<0>(GetParam());
+    buffer::sweep_path path = std::get<0>(GetParam());
     SKIP_UNLESS_RUNS(path);
     const Batches &b = std::get<1>(GetParam());
     expect_as_integer_sweep(path, large_len, b.seed, b.batches);
@@ -110,11 +110,11 @@ TEST_P(LargeArray, SameAsIntegerSweep)
 INSTANTIATE_TEST_SUITE_P(Paths, LargeArray,
                          ::testing::Combine(::testing::ValuesIn(vector_paths), ::testing::ValuesIn(large_cases)),
                          [](const auto &info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
+                             return std::string(buffer::path_name(std::get<0>(info.param))) + "_" +
                                     std::get<1>(info.param).name;
                          });
 
-class ShortArrays : public ::testing::TestWithParam<sweep_path> {};
+class ShortArrays : public ::testing::TestWithParam<buffer::sweep_path> {};
 
 // Lengths 0..40 and lengths around the block sizes (16 to 128 cells: 8 or 4
 // registers of 2 to 16 lanes), from one to several hundred steps.
@@ -145,6 +145,6 @@ TEST_P(ShortArrays, AtTheEndsOfTheFloatRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ShortArrays, ::testing::ValuesIn(vector_paths),
-                         [](const auto &info) { return std::string(path_name(info.param)); });
+                         [](const auto &info) { return std::string(buffer::path_name(info.param)); });
 
 }  // namespace
