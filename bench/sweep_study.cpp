@@ -1,16 +1,16 @@
-// sweep_study: measures the time per cell update of each path of the buffer
-// form (integer sweep, SSE2, AVX2, AVX-512) against the plain
-// one-step-per-pass loop, over whole runs of N steps in batches as
-// spigot_digits runs them.
+// sweep_study: measures the time per cell update of each path in the buffer
+// form's path table (the vector sets this build has, widest first, then the
+// integer sweep) against the plain one-step-per-pass loop, over whole runs of
+// N steps in batches as spigot_digits runs them.
 //
 // usage: sweep_study [N...]      (default: 10000)
 //
 // Prints, for each N, the median and the least time per update of 5 runs of
 // each path and the median's ratio to the plain loop's; the rounds
 // interleave the paths so that drift and other load hit all alike. Paths
-// that this build or processor cannot run are named and left out. Every
-// path's step values and final array are compared with the plain loop's, and
-// the program fails if any differs.
+// that this processor cannot run are named and left out. Every path's step
+// values and final array are compared with the plain loop's, and the
+// program fails if any differs.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -59,11 +59,11 @@ struct Contender {
 int main(int argc, char **argv)
 {
     std::vector<Contender> contenders = {{"plain", plain_batch}};
-    for (buffer::sweep_path path : {buffer::path_integer, buffer::path_sse2, buffer::path_avx2, buffer::path_avx512}) {
-        if (buffer::path_runs_here(path))
-            contenders.push_back({buffer::path_name(path), buffer::path_batch(path)});
+    for (const buffer::sweep_path &path : buffer::sweep_paths()) {
+        if (path.runs_here())
+            contenders.push_back({path.name, path.batch});
         else
-            std::printf("the %s path cannot run here: left out\n", buffer::path_name(path));
+            std::printf("the %s path cannot run here: left out\n", path.name);
     }
 
     std::vector<int32_t> counts;

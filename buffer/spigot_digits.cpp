@@ -23,7 +23,7 @@ void spigot_digits(int32_t n, char *text)
     }
 
     // The path is chosen once, from what the processor supports.
-    batch_function run_batch = path_batch(chosen_path());
+    batch_function run_batch = chosen_path().batch;
     int32_t predigit = 0;
     int32_t nines = 0;
     int32_t p = 0;

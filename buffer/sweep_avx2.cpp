@@ -19,7 +19,8 @@ struct avx2_float {
     typedef i32x8 I;
     static constexpr int W = 8;
     static constexpr int R = avx2_registers;
-    static constexpr bool fused = true;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    static constexpr int32_t last_float_cell = last_float_cell_fused;
     static constexpr T round = round_float;
     static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
 };
@@ -30,11 +31,17 @@ struct avx2_double {
     typedef i64x4 I;
     static constexpr int W = 4;
     static constexpr int R = avx2_registers;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static constexpr T round = round_double;
     static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
 };
 
 }  // namespace
+
+extern const vector_kernel avx2_kernel = {
+    avx2_float::rule, avx2_double::rule, avx2_float::last_float_cell,
+    avx2_float::W * avx2_float::R, avx2_double::W * avx2_double::R,
+};
 
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {

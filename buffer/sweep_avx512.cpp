@@ -22,7 +22,8 @@ struct avx512_float {
     typedef i32x16 I;
     static constexpr int W = 16;
     static constexpr int R = avx512_registers;
-    static constexpr bool fused = true;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    static constexpr int32_t last_float_cell = last_float_cell_fused;
     static constexpr T round = round_float;
     static V mul_add(V a, V b, V c) { return (V)_mm512_fmadd_ps((__m512)a, (__m512)b, (__m512)c); }
 };
@@ -33,11 +34,17 @@ struct avx512_double {
     typedef i64x8 I;
     static constexpr int W = 8;
     static constexpr int R = avx512_registers;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static constexpr T round = round_double;
     static V mul_add(V a, V b, V c) { return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
 };
 
 }  // namespace
+
+extern const vector_kernel avx512_kernel = {
+    avx512_float::rule, avx512_double::rule, avx512_float::last_float_cell,
+    avx512_float::W * avx512_float::R, avx512_double::W * avx512_double::R,
+};
 
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {

@@ -19,7 +19,8 @@ struct sse2_float {
     typedef i32x4 I;
     static constexpr int W = 4;
     static constexpr int R = sse2_registers;
-    static constexpr bool fused = false;
+    static constexpr quotient_rule rule = quotient_rule::nearest_unfused;
+    static constexpr int32_t last_float_cell = last_float_cell_unfused;
     static constexpr T round = round_float;
     static V mul_add(V a, V b, V c) { return a * b + c; }
 };
@@ -30,11 +31,17 @@ struct sse2_double {
     typedef i64x2 I;
     static constexpr int W = 2;
     static constexpr int R = sse2_registers;
+    static constexpr quotient_rule rule = quotient_rule::nearest_unfused;
     static constexpr T round = round_double;
     static V mul_add(V a, V b, V c) { return a * b + c; }
 };
 
 }  // namespace
+
+extern const vector_kernel sse2_kernel = {
+    sse2_float::rule, sse2_double::rule, sse2_float::last_float_cell,
+    sse2_float::W * sse2_float::R, sse2_double::W * sse2_double::R,
+};
 
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {

@@ -229,7 +229,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
     if (len > 1) {
         constexpr int32_t float_block = FloatSet::W * FloatSet::R;
         constexpr int32_t double_block = DoubleSet::W * DoubleSet::R;
-        constexpr int32_t last_float_cell = FloatSet::fused ? last_float_cell_fused : last_float_cell_unfused;
+        constexpr int32_t last_float_cell = FloatSet::last_float_cell;
         int32_t float_end = len;  // cells 1..float_end-1 are in float blocks
         if (len - 1 > last_float_cell) {
             float_end = 1 + last_float_cell / float_block * float_block;

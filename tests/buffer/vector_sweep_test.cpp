@@ -48,11 +48,11 @@ Run run_batches(buffer::batch_function run, std::vector<int32_t> cell, const std
 
 // Compares path's run with the integer sweep's, reporting the first step
 // value and the first cell that differ.
-void expect_as_integer_sweep(buffer::sweep_path path, int32_t len, uint32_t seed, const std::vector<int> &batches)
+void expect_as_integer_sweep(const buffer::sweep_path *path, int32_t len, uint32_t seed, const std::vector<int> &batches)
 {
     std::vector<int32_t> start = valid_state(len, seed);
     Run want = run_batches(buffer::integer_batch, start, batches);
-    Run got = run_batches(buffer::path_batch(path), start, batches);
+    Run got = run_batches(path->batch, start, batches);
     std::string where = "len " + std::to_string(len) + ", seed " + std::to_string(seed);
     for (std::size_t s = 0; s < want.values.size(); s++)
         if (got.values[s] != want.values[s]) {
@@ -67,11 +67,19 @@ void expect_as_integer_sweep(buffer::sweep_path path, int32_t len, uint32_t seed
         }
 }
 
-const buffer::sweep_path vector_paths[] = {buffer::path_sse2, buffer::path_avx2, buffer::path_avx512};
+// The vector rows of the path table: those this build has.
+std::vector<const buffer::sweep_path *> vector_paths()
+{
+    std::vector<const buffer::sweep_path *> rows;
+    for (const buffer::sweep_path &path : buffer::sweep_paths())
+        if (path.kernel != nullptr)
+            rows.push_back(&path);
+    return rows;
+}
 
 #define SKIP_UNLESS_RUNS(path) \
-    if (!buffer::path_runs_here(path))    \
-    GTEST_SKIP() << "this build or processor cannot run the " << buffer::path_name(path) << " path"
+    if (!(path)->runs_here())  \
+    GTEST_SKIP() << "this processor cannot run the " << (path)->name << " path"
 
 // Large arrays: 300,000 cells take float blocks, the seam and double blocks
 // of every path.
@@ -97,24 +105,24 @@ const Batches large_cases[] = {
 
 constexpr int32_t large_len = 300000;
 
-class LargeArray : public ::testing::TestWithParam<std::tuple<buffer::sweep_path, Batches>> {};
+class LargeArray : public ::testing::TestWithParam<std::tuple<const buffer::sweep_path *, Batches>> {};
 
 TEST_P(LargeArray, SameAsIntegerSweep)
 {
-    buffer::sweep_path path = std::get<0>(GetParam());
+    const buffer::sweep_path *path = std::get<0>(GetParam());
     SKIP_UNLESS_RUNS(path);
     const Batches &b = std::get<1>(GetParam());
     expect_as_integer_sweep(path, large_len, b.seed, b.batches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LargeArray,
-                         ::testing::Combine(::testing::ValuesIn(vector_paths), ::testing::ValuesIn(large_cases)),
+                         ::testing::Combine(::testing::ValuesIn(vector_paths()), ::testing::ValuesIn(large_cases)),
                          [](const auto &info) {
-                             return std::string(buffer::path_name(std::get<0>(info.param))) + "_" +
+                             return std::string(std::get<0>(info.param)->name) + "_" +
                                     std::get<1>(info.param).name;
                          });
 
-class ShortArrays : public ::testing::TestWithParam<buffer::sweep_path> {};
+class ShortArrays : public ::testing::TestWithParam<const buffer::sweep_path *> {};
 
 // Lengths 0..40 and lengths around the block sizes (16 to 128 cells: 8 or 4
 // registers of 2 to 16 lanes), from one to several hundred steps.
@@ -144,7 +152,7 @@ TEST_P(ShortArrays, AtTheEndsOfTheFloatRange)
             expect_as_integer_sweep(GetParam(), len, at_maximum, {40});
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ShortArrays, ::testing::ValuesIn(vector_paths),
-                         [](const auto &info) { return std::string(buffer::path_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, ShortArrays, ::testing::ValuesIn(vector_paths()),
+                         [](const auto &info) { return std::string(info.param->name); });
 
 }  // namespace
