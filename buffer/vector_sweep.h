@@ -84,6 +84,8 @@
 //   for cells i <= 110,375.
 // - double: u = 2^-53 and |y| < 2^31, far inside both conditions; every
 //   cell at every count.
+//   The sets with a fused multiply-add (AVX2, AVX-512, NEON) take
+// nearest_fused, SSE2 nearest_unfused.
 //   Everything else is sums and products of integers below 2^24 (float) or
 // 2^53 (double), exact with or without FMA. The carry buffer is float for
 // double blocks too: carries are integers of 0..19. The flags of the
@@ -121,8 +123,8 @@
 // float_end .. len-1 (vec of half the lanes), where float_end = len when
 // len-1 <= last_float_cell and 1 + (last_float_cell / float_block) *
 // float_block otherwise. The top float block may then reach into virtual
-// cells above len-1, which hold 0 and stay 0: |y| = i there, within the
-// float range, since last_float_cell + float_block is far below its end.
+// cells above len-1, which hold 0 and stay 0: |y| = i there, and
+// i < last_float_cell + float_block is far below the 2^22 - 1 of either rule.
 #pragma once
 
 #include <stdint.h>
