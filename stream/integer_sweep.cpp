@@ -2,6 +2,8 @@
 // paths are tested against.
 #include "sweep_paths.h"
 
+namespace stream {
+
 namespace {
 
 // One step multiplies the mixed-radix number by 10 and normalises it, top
@@ -88,3 +90,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         integer_sweep(cell, len, count, values + done);
     }
 }
+
+}  // namespace stream

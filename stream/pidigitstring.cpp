@@ -5,6 +5,8 @@
 
 #include "pigenerator.h"
 
+namespace stream {
+
 std::string pidigitstring(int32_t n)
 {
     // The generator first: a count it refuses allocates nothing else.
@@ -17,3 +19,5 @@ std::string pidigitstring(int32_t n)
                   [own = std::move(generator)]() mutable { return own.nextdigit(); });
     return text;
 }
+
+}  // namespace stream

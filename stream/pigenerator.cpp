@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace stream {
+
 namespace {
 
 // L = 10*n/3 cells. The product is formed in unsigned arithmetic so that it
@@ -74,3 +76,5 @@ char pigenerator::nextdigit()
     }
     return digit;
 }
+
+}  // namespace stream

@@ -3,6 +3,8 @@
 // sweep_sse2.cpp.
 #include "vector_sweep.h"
 
+namespace stream {
+
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
 #if defined(__x86_64__)
@@ -11,3 +13,5 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
     vector_batch<12, 12>(cell, len, steps, values);
 #endif
 }
+
+}  // namespace stream

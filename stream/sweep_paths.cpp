@@ -2,6 +2,8 @@
 // system support; nothing else (no setting, no environment) takes part.
 #include "sweep_paths.h"
 
+namespace stream {
+
 batch_function path_batch(sweep_path path)
 {
     switch (path) {
@@ -68,3 +70,5 @@ const char *path_name(sweep_path path)
     }
     return "?";
 }
+
+}  // namespace stream

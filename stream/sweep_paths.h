@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace stream {
+
 // A batch runs at most this many steps, the last one of a run fewer; its
 // step values fit in bytes (0..10).
 constexpr int32_t max_batch_steps = 4096;
@@ -45,3 +47,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+
+}  // namespace stream

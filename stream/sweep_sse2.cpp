@@ -5,6 +5,8 @@
 // are cheap loads and stores in the first-level cache.
 #include "vector_sweep.h"
 
+namespace stream {
+
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
 #if defined(__x86_64__)
@@ -13,3 +15,5 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
     vector_batch<8, 8>(cell, len, steps, values);
 #endif
 }
+
+}  // namespace stream

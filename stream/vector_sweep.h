@@ -14,6 +14,7 @@
 
 #include "sweep_paths.h"
 
+namespace stream {
 namespace {
 
 // Terms are counted here from the bottom, as cell indexes of the mixed-radix
@@ -304,3 +305,4 @@ void vector_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
 }
 
 }  // namespace
+}  // namespace stream

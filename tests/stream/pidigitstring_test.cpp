@@ -19,7 +19,7 @@ class DigitString : public ::testing::TestWithParam<int> {};
 TEST_P(DigitString, FollowsPi)
 {
     for (int n = GetParam(); n < GetParam() + 50 && n <= 2000; n++) {
-        const std::string text = pidigitstring(n);
+        const std::string text = stream::pidigitstring(n);
         const std::string exact = exact_text(n);
         ASSERT_EQ(text.size(), exact.size()) << "n=" << n;
         if (n <= 1000 && n != 1 && n != 32) {
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Slices, DigitString, ::testing::Range(0, 2001, 50));
 
 TEST(DigitString, RefusesANegativeCountBeforeMakingTheString)
 {
-    EXPECT_THROW(pidigitstring(-1), std::length_error);
+    EXPECT_THROW(stream::pidigitstring(-1), std::length_error);
 }
 
 }  // namespace

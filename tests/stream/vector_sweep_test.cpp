@@ -37,11 +37,11 @@ std::vector<int32_t> state(int32_t len, fill kind, uint32_t seed)
 }
 
 // The batches given, one after another, on path; the values of every step.
-std::vector<uint8_t> run(batch_function batch, std::vector<int32_t> &cells,
+std::vector<uint8_t> run(stream::batch_function batch, std::vector<int32_t> &cells,
                          const std::vector<int32_t> &batches)
 {
     std::vector<uint8_t> values;
-    std::vector<uint8_t> batch_values(static_cast<std::size_t>(max_batch_steps));
+    std::vector<uint8_t> batch_values(static_cast<std::size_t>(stream::max_batch_steps));
     for (int32_t steps : batches) {
         batch(cells.data(), static_cast<int32_t>(cells.size()), steps, batch_values.data());
         values.insert(values.end(), batch_values.begin(), batch_values.begin() + steps);
@@ -72,7 +72,7 @@ const KernelCase kernel_cases[] = {
     // and one longer than the ramp of any block (R*W-1 ticks, at most 127).
     {"Random300k", fill::random, {300000}, {1, 2, 3, 7, 15, 16, 37, 150}},
     {"Largest300k", fill::largest, {300000}, {1, 15, 37}},
-    {"FullBatches", fill::random, {1, 2, 41, 129, 20000}, {max_batch_steps, max_batch_steps, 5}},
+    {"FullBatches", fill::random, {1, 2, 41, 129, 20000}, {stream::max_batch_steps, stream::max_batch_steps, 5}},
     // The top cell 107,545 (215,092 with AVX-512) is the last one a float
     // block may hold.
     {"FloatLimit", fill::largest, {107545, 107546, 107547, 107548, 107546 + 128, 215093, 215094},
@@ -84,13 +84,13 @@ const KernelCase kernel_cases[] = {
 void PrintTo(const KernelCase &c, std::ostream *os) { *os << c.name; }
 
 struct PathCase {
-    sweep_path path;
+    stream::sweep_path path;
     KernelCase kernel;
 };
 
-void PrintTo(const PathCase &c, std::ostream *os) { *os << path_name(c.path) << " " << c.kernel.name; }
+void PrintTo(const PathCase &c, std::ostream *os) { *os << stream::path_name(c.path) << " " << c.kernel.name; }
 
-void expect_same_as(batch_function want_batch, batch_function got_batch, const KernelCase &c)
+void expect_same_as(stream::batch_function want_batch, stream::batch_function got_batch, const KernelCase &c)
 {
     for (int32_t len : c.lengths) {
         SCOPED_TRACE("len " + std::to_string(len));
@@ -108,15 +108,15 @@ class VectorSweep : public ::testing::TestWithParam<PathCase> {};
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
     const auto &[path, kernel] = GetParam();
-    if (!path_runs_here(path))
-        GTEST_SKIP() << "the " << path_name(path) << " path is not built here or this processor cannot run it";
-    expect_same_as(path_batch(sweep_path::integer), path_batch(path), kernel);
+    if (!stream::path_runs_here(path))
+        GTEST_SKIP() << "the " << stream::path_name(path) << " path is not built here or this processor cannot run it";
+    expect_same_as(stream::path_batch(stream::sweep_path::integer), stream::path_batch(path), kernel);
 }
 
 std::vector<PathCase> path_cases()
 {
     std::vector<PathCase> cases;
-    for (sweep_path path : {sweep_path::sse2, sweep_path::avx2, sweep_path::avx512})
+    for (stream::sweep_path path : {stream::sweep_path::sse2, stream::sweep_path::avx2, stream::sweep_path::avx512})
         for (const KernelCase &kernel : kernel_cases)
             cases.push_back({path, kernel});
     return cases;
@@ -124,7 +124,7 @@ std::vector<PathCase> path_cases()
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(path_cases()),
                          [](const ::testing::TestParamInfo<PathCase> &info) {
-                             return std::string(path_name(info.param.path)) + "_" + info.param.kernel.name;
+                             return std::string(stream::path_name(info.param.path)) + "_" + info.param.kernel.name;
                          });
 
 // The reference of the above, on the processors where no generator runs it:
@@ -149,7 +149,7 @@ class IntegerSweep : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P(IntegerSweep, EqualsOnePassPerStep)
 {
-    expect_same_as(plain_batch, path_batch(sweep_path::integer), GetParam());
+    expect_same_as(plain_batch, stream::path_batch(stream::sweep_path::integer), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntegerSweep,
