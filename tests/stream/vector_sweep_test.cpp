@@ -84,11 +84,13 @@ const KernelCase kernel_cases[] = {
 void PrintTo(const KernelCase &c, std::ostream *os) { *os << c.name; }
 
 struct PathCase {
-    stream::sweep_path path;
+    const stream::sweep_path *path;
     KernelCase kernel;
 };
 
-void PrintTo(const PathCase &c, std::ostream *os) { *os << stream::path_name(c.path) << " " << c.kernel.name; }
+void PrintTo(const PathCase &c, std::ostream *os) { *os << c.path->name << " " << c.kernel.name; }
+
+stream::batch_function integer_sweep() { return stream::find_path("integer")->batch; }
 
 void expect_same_as(stream::batch_function want_batch, stream::batch_function got_batch, const KernelCase &c)
 {
@@ -108,23 +110,41 @@ class VectorSweep : public ::testing::TestWithParam<PathCase> {};
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
     const auto &[path, kernel] = GetParam();
-    if (!stream::path_runs_here(path))
-        GTEST_SKIP() << "the " << stream::path_name(path) << " path is not built here or this processor cannot run it";
-    expect_same_as(stream::path_batch(stream::sweep_path::integer), stream::path_batch(path), kernel);
+    if (!path->runs_here())
+        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
+    expect_same_as(integer_sweep(), path->batch, kernel);
+}
+
+// The seam of the path's own float and double blocks, from the constants
+// its kernel exports: the top cell at last_float_cell (float blocks only),
+// one and two cells above it, the first double block full and one cell into
+// the next, each with the largest cells.
+KernelCase float_seam(const stream::vector_kernel &k)
+{
+    const int32_t last = k.last_float_cell;
+    const int32_t float_end = 1 + (last / k.float_block) * k.float_block;
+    return {"FloatSeam",
+            fill::largest,
+            {last + 1, last + 2, last + 3, float_end + k.double_block, float_end + k.double_block + 1},
+            {1, 17, 40}};
 }
 
 std::vector<PathCase> path_cases()
 {
     std::vector<PathCase> cases;
-    for (stream::sweep_path path : {stream::sweep_path::sse2, stream::sweep_path::avx2, stream::sweep_path::avx512})
+    for (const stream::sweep_path &path : stream::sweep_paths()) {
+        if (path.kernel == nullptr)
+            continue;
         for (const KernelCase &kernel : kernel_cases)
-            cases.push_back({path, kernel});
+            cases.push_back({&path, kernel});
+        cases.push_back({&path, float_seam(*path.kernel)});
+    }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(path_cases()),
                          [](const ::testing::TestParamInfo<PathCase> &info) {
-                             return std::string(stream::path_name(info.param.path)) + "_" + info.param.kernel.name;
+                             return std::string(info.param.path->name) + "_" + info.param.kernel.name;
                          });
 
 // The reference of the above, on the processors where no generator runs it:
@@ -149,7 +169,7 @@ class IntegerSweep : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P(IntegerSweep, EqualsOnePassPerStep)
 {
-    expect_same_as(plain_batch, stream::path_batch(stream::sweep_path::integer), GetParam());
+    expect_same_as(plain_batch, integer_sweep(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntegerSweep,
