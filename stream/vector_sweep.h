@@ -98,7 +98,10 @@ namespace {
 //   (cells and carry 0: q = 0, s - 1.5*2^23 = +0) to 38*i + 19, so exact for
 //   cells i <= 220,752 (38*220752 + 19 = 8,388,595).
 // The float blocks of a set hold cells up to its last_float_cell, the double
-// blocks (floor_half everywhere) the cells above. Virtual cells (v = 0,
+// blocks (floor_half everywhere) the cells above. AVX2 keeps floor_half for
+// its float blocks: nearest_fused's refill and shift slow every float tick,
+// which costs more at the common counts than its wider range gains
+// (sweep_avx2.cpp). Virtual cells (v = 0,
 // c = 0) are exact under every rule: y = 1/2 or y = -i with i below 2^22.
 
 // Masked lanes.
@@ -112,15 +115,14 @@ namespace {
 // outside the batch as well, or to the carry buffer below entry 0.
 
 // Carry buffer.
-// carry[pad + s] is the carry of step s into the top cell of the block
-// running now, and on its return that of step s into the cell below it.
+// carry[s] (carry_buffer[pad + s]) is the carry of step s into the top cell
+// of the block running now, and on its return that of step s into the cell below it.
 // pad is at least the largest block, the same below and above the batch's
-// entries: at tick t a block reads entry pad + t + 1 (up to pad + steps +
-// lag) and writes entry pad + t - lag (down to pad - lag), so no tick tests
-// a bound. The entries at and above pad + steps start 0 and are never
-// written, so steps outside the batch get carry 0; the entries below pad take
-// the masked lanes' quotients and are never read. The top block reads 0
-// everywhere.
+// entries: at tick t a block reads carry[t + 1] (up to carry[steps + lag])
+// and writes carry[t - lag] (down to carry[-lag]), so no tick tests a bound.
+// The entries from carry[steps] up start 0 and are never written, so steps
+// outside the batch get carry 0; the entries below carry[0] take the masked
+// lanes' quotients and are never read. The top block reads 0 everywhere.
 
 // Float/double split.
 // Float blocks cover cells 1 .. float_end-1 and double blocks cells
