@@ -6,7 +6,7 @@
 // Re-measure by switching the rule and timing `pi_stream_quiet 30000` and
 // `pi_stream_quiet 100000` with hyperfine. Registers per block as for SSE2
 // (sweep_sse2.cpp); re-measure with
-// `cmake --build --preset default --target bench && bench/run`.
+// `cmake --build --preset default --target bench` (bench/run).
 #include <immintrin.h>
 
 #include "vector_sweep.h"

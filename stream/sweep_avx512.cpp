@@ -5,7 +5,7 @@
 // floor_half. The zero-masking forms stand where GCC 12 warns about the
 // undefined source of the plain ones. Registers per block as for SSE2
 // (sweep_sse2.cpp); re-measure with
-// `cmake --build --preset default --target bench && bench/run`.
+// `cmake --build --preset default --target bench` (bench/run).
 #include <immintrin.h>
 
 #include "vector_sweep.h"

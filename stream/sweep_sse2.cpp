@@ -4,7 +4,7 @@
 // the eight vector registers of 32-bit x86 hold still pays, since the latency
 // of a tick hides behind more independent registers while spills are cheap
 // loads and stores in the first-level cache; re-measure with
-// `cmake --build --preset default --target bench && bench/run`.
+// `cmake --build --preset default --target bench` (bench/run).
 #include <immintrin.h>
 
 #include "vector_sweep.h"
