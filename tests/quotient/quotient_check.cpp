@@ -91,8 +91,10 @@ T fma_toward_minus_infinity(T a, T b, T c)
     return std::fma(a, b, -(f - c)) < T(0) ? next_below(f) : f;
 }
 
+// The quotient and the remainder as a rule computes them; a rule that
+// stands for kernels with and without a fused remainder gives both.
 struct result {
-    double q, rest;
+    double q, rest, other_rest;
 };
 
 // nearest: y = x - i, q = y*(1/d) rounded to the nearest integer by adding
@@ -104,7 +106,8 @@ result nearest_unfused(int64_t x, int32_t i, T d, T inv)
     const T product = y * inv;
     const T q = (product + round_shift<T>) - round_shift<T>;
     const T minus_qd = q * -d;
-    return {q, minus_qd + y};
+    const T rest = minus_qd + y;
+    return {q, rest, rest};
 }
 
 template <class T>
@@ -112,27 +115,20 @@ result nearest_fused(int64_t x, int32_t i, T d, T inv)
 {
     const T y = static_cast<T>(x - i);
     const T q = std::fma(y, inv, round_shift<T>) - round_shift<T>;
-    return {q, std::fma(q, -d, y)};
+    const T rest = std::fma(q, -d, y);
+    return {q, rest, rest};
 }
 
-// floor of a half: x' = x + 1/2, q = floor(x' * (1/d)), here by truncation
-// (conversion to an integer), the remainder x' - q*d = r + 1/2 not fused.
+// floor of a half: x' = x + 1/2, q = floor(fl(x' * fl(1/d))) (SSE2 kernels
+// truncate, the same for a product that is not negative), and the remainder
+// x' - q*d = r + 1/2, both not fused (SSE2) and fused (the other sets).
 template <class T>
-result floor_half_truncated(int64_t x, int32_t, T d, T inv)
-{
-    const T xh = static_cast<T>(x) + T(0.5);
-    const T q = std::trunc(xh * inv);
-    const T minus_qd = q * -d;
-    return {q, minus_qd + xh};
-}
-
-// The same floor by a floor instruction, the remainder fused.
-template <class T>
-result floor_half_fused(int64_t x, int32_t, T d, T inv)
+result floor_half(int64_t x, int32_t, T d, T inv)
 {
     const T xh = static_cast<T>(x) + T(0.5);
     const T q = std::floor(xh * inv);
-    return {q, std::fma(q, -d, xh)};
+    const T minus_qd = q * -d;
+    return {q, minus_qd + xh, std::fma(q, -d, xh)};
 }
 
 // The floor of the exact x' * (1/d): one fused multiply-add with floor_shift
@@ -142,7 +138,8 @@ result floor_half_down_fused(int64_t x, int32_t, T d, T inv)
 {
     const T xh = static_cast<T>(x) + T(0.5);
     const T q = fma_toward_minus_infinity(xh, inv, floor_shift<T>) - floor_shift<T>;
-    return {q, std::fma(q, -d, xh)};
+    const T rest = std::fma(q, -d, xh);
+    return {q, rest, rest};
 }
 
 // What a rule's remainder is for r = x % d at cell i.
@@ -172,9 +169,11 @@ void report_wrong(tally &t, int32_t i, int64_t x, result got, int64_t want_q, do
     if (t.printed.fetch_add(1, std::memory_order_relaxed) >= 5)
         return;
     std::lock_guard<std::mutex> lock(t.print);
-    std::printf("  %s wrong: cell %d (d = %lld), x = %lld: q = %.1f (want %lld), remainder = %.1f (want %.1f)\n",
+    const bool one_rest = got.rest == got.other_rest;
+    std::printf("  %s wrong: cell %d (d = %lld), x = %lld: q = %.1f (want %lld), remainder = %.1f%s (want %.1f)\n",
                 t.label.c_str(), i, 2 * static_cast<long long>(i) + 1, static_cast<long long>(x), got.q,
-                static_cast<long long>(want_q), got.rest, want_rest);
+                static_cast<long long>(want_q), one_rest ? got.rest : got.other_rest,
+                one_rest ? "" : " fused", want_rest);
     std::fflush(stdout);
 }
 
@@ -195,7 +194,8 @@ inline __attribute__((always_inline)) uint64_t float_row(int32_t i, int32_t q, i
     for (int32_t r = 0; r <= r_top; r++) {
         const result got = rule(static_cast<int64_t>(q) * d + r, i, df, inv);
         const float want_rest = wanted_rest<float>(kind, r, i);
-        bad += static_cast<float>(got.q) != want_q || static_cast<float>(got.rest) != want_rest;
+        bad += static_cast<float>(got.q) != want_q || static_cast<float>(got.rest) != want_rest ||
+               static_cast<float>(got.other_rest) != want_rest;
     }
     return bad;
 }
@@ -207,7 +207,8 @@ void report_float_row(int32_t i, int32_t q, int32_t r_top, float df, float inv, 
     for (int32_t r = 0; r <= r_top; r++) {
         const result got = rule(static_cast<int64_t>(q) * d + r, i, df, inv);
         const float want_rest = wanted_rest<float>(kind, r, i);
-        if (static_cast<float>(got.q) != static_cast<float>(q) || static_cast<float>(got.rest) != want_rest)
+        if (static_cast<float>(got.q) != static_cast<float>(q) || static_cast<float>(got.rest) != want_rest ||
+            static_cast<float>(got.other_rest) != want_rest)
             report_wrong(t, i, static_cast<int64_t>(q) * d + r, got, q, want_rest);
     }
 }
@@ -268,7 +269,7 @@ void double_cell(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
         pairs++;
         const result got = rule(x, i, dd, inv);
         const double want_rest = wanted_rest<double>(kind, x % d, i);
-        if (got.q != static_cast<double>(x / d) || got.rest != want_rest) {
+        if (got.q != static_cast<double>(x / d) || got.rest != want_rest || got.other_rest != want_rest) {
             wrong++;
             report_wrong(t, i, x, got, x / d, want_rest);
         }
@@ -305,10 +306,8 @@ const emulation_entry emulations[] = {
                                                                                      "nearest, not fused"),
     entry<nearest_fused<float>, nearest_fused<double>, remainder_kind::minus_i>(emulation::nearest_fused,
                                                                                  "nearest, fused"),
-    entry<floor_half_truncated<float>, floor_half_truncated<double>, remainder_kind::plus_half>(
-        emulation::floor_half_truncated, "floor of x + 1/2 by truncation, not fused"),
-    entry<floor_half_fused<float>, floor_half_fused<double>, remainder_kind::plus_half>(
-        emulation::floor_half_fused, "floor of x + 1/2, fused remainder"),
+    entry<floor_half<float>, floor_half<double>, remainder_kind::plus_half>(emulation::floor_half,
+                                                                           "floor of x + 1/2"),
     entry<floor_half_down_fused<float>, floor_half_down_fused<double>, remainder_kind::plus_half>(
         emulation::floor_half_down_fused, "floor of x + 1/2 by one fma toward -inf"),
 };
