@@ -18,10 +18,13 @@
 // Bounded: the lowest and the highest cells up to two beyond the top cell of
 // the largest count, and a random sample between; --full: every cell.
 //
-//   quotient_check [--full] [--reduced] [--threads N] [--top N]
+//   quotient_check [--full] [--reduced] [--threads N] [--top N] [--rule TEXT]
 //
 // --reduced (under an emulator or the sanitizers): fewer cells, said in the
 // output. --top N: the top N cells of each float range (bounded runs).
+// --rule TEXT: only the checks whose printed name holds TEXT ("float",
+// "fma toward", "stream sse2" ...). The full run of every rule:
+//   build/default/tests/quotient/quotient_check --full --threads 8
 // Prints per rule its range, the pairs checked, the wrong ones (the first few
 // of them) and the time; exits with 1 if any pair is wrong.
 //
@@ -326,6 +329,7 @@ const emulation_entry &entry_of(emulation rule)
 struct bounds {
     bool full = false;
     bool reduced = false;
+    std::string only;  // only the checks whose name holds this
     int threads = 2;
     int32_t float_top_cells = 2000;  // every x at the top cells of a float range
     int32_t float_sample = 200;      // and at this many random cells below
@@ -418,7 +422,7 @@ bool run(const std::string &label, const std::string &range, const std::vector<i
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quotient_check [--full] [--reduced] [--threads N] [--top N]\n");
+    std::fprintf(stderr, "usage: quotient_check [--full] [--reduced] [--threads N] [--top N] [--rule TEXT]\n");
     return 2;
 }
 
@@ -450,6 +454,8 @@ int main(int argc, char **argv)
         } else if (arg == "--top" && a + 1 < argc && read_count(argv[a + 1], 1, 100000000, n)) {
             b.float_top_cells = n;
             a++;
+        } else if (arg == "--rule" && a + 1 < argc) {
+            b.only = argv[++a];
         } else {
             return usage();
         }
@@ -508,6 +514,8 @@ int main(int argc, char **argv)
     for (const check_item &item : items) {
         const emulation_entry &e = entry_of(item.rule);
         const std::string label = std::string(item.on_float ? "float " : "double ") + e.name + " (" + item.rows + ")";
+        if (label.find(b.only) == std::string::npos)
+            continue;
         if (item.on_float) {
             const std::vector<int32_t> cells = float_cells(b, item.last, seed++);
             const int32_t every = b.full ? 1 : std::max<int32_t>(1, item.last - b.float_top_cells + 1);
