@@ -29,14 +29,13 @@
 // of them) and the time; exits with 1 if any pair is wrong.
 //
 // Built with -ffp-contract=off (and SSE arithmetic on 32-bit x86): every
-// rounding is the one written here. The fused operations use std::fma; the
-// one rule that rounds a fused multiply-add toward minus infinity gets that
-// rounding from a nearest one and the sign of its exact error, so no thread
-// changes its rounding mode.
+// rounding is the one written here. A fused multiply-add is emulated from
+// its exact result (rounded_product, fused_remainder) rather than taken from
+// std::fma, which is not correctly rounded everywhere, and no thread changes
+// its rounding mode.
 #include "quotient_rows.h"
 
 #include <algorithm>
-#include <bit>
 #include <atomic>
 #include <cfloat>
 #include <chrono>
@@ -63,35 +62,113 @@ constexpr int32_t double_top_cell = 56512727;
 
 // ---- The emulations -------------------------------------------------------
 
-// 1.5 * 2^(p-1): added to a value below 2^(p-2) in magnitude, it leaves the
-// value rounded to an integer (the nearest, ties to even).
+// A divisor d = 2i+1 and fl(1/d), correctly rounded to nearest, also as
+// inv = m / 2^(k-1) with an integer m (k - 1 >= 1: d > 1; cell 0, d = 1,
+// has m = 2^(p-1), k = p).
 template <class T>
-constexpr T round_shift = std::numeric_limits<T>::digits == 24 ? T(12582912.0) : T(6755399441055744.0);
+struct divisor {
+    T d, inv;
+    uint64_t m;
+    int k;
+};
 
-// 2^(p-1): added to a value in [0, 2^(p-1)) and rounded down, it leaves the
-// value's floor.
 template <class T>
-constexpr T floor_shift = std::numeric_limits<T>::digits == 24 ? T(8388608.0) : T(4503599627370496.0);
-
-// The float or double just below a positive finite one.
-inline float next_below(float f)
+divisor<T> divisor_of(int32_t i)
 {
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(f) - 1u);
+    divisor<T> dv{};
+    dv.d = static_cast<T>(2 * static_cast<int64_t>(i) + 1);
+    dv.inv = T(1) / dv.d;
+    int exponent = 0;
+    const T fraction = std::frexp(dv.inv, &exponent);  // inv = fraction * 2^exponent, fraction in [1/2, 1)
+    constexpr int p = std::numeric_limits<T>::digits;
+    dv.m = static_cast<uint64_t>(std::ldexp(fraction, p));
+    dv.k = p - exponent + 1;
+    return dv;
 }
-inline double next_below(double f)
+
+// An unsigned 128-bit integer, enough for a*m below: the double rules' half
+// integers need 35 bits, m 53.
+struct u128 {
+    uint64_t hi, lo;
+};
+
+inline u128 multiply(uint64_t a, uint64_t b)
 {
-    return std::bit_cast<double>(std::bit_cast<uint64_t>(f) - 1u);
+    const uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xffffffffu)};
 }
 
-// a*b + c rounded toward minus infinity, for c = floor_shift and 0 <= a*b <
-// floor_shift: f = fma(a, b, c) rounded to nearest lies in [c, 2c], so f - c
-// is exact, and fma(a, b, -(f - c)), rounded once from the exact a*b + c - f,
-// has that error's sign.
-template <class T>
-T fma_toward_minus_infinity(T a, T b, T c)
+// floor(n / 2^k), and how the rest n mod 2^k compares with 2^(k-1): -1, 0, 1
+// (below, at, above one half), or -2 when it is 0. 1 <= k < 128; the floor
+// below 2^63.
+inline uint64_t shift_down(u128 n, int k, int &rest)
 {
-    const T f = std::fma(a, b, c);
-    return std::fma(a, b, -(f - c)) < T(0) ? next_below(f) : f;
+    uint64_t floor = 0, rest_hi = 0, rest_lo = 0;
+    if (k < 64) {
+        floor = (n.hi << (64 - k)) | (n.lo >> k);
+        rest_lo = n.lo & ((uint64_t{1} << k) - 1);
+    } else {
+        floor = k == 64 ? n.hi : n.hi >> (k - 64);
+        rest_hi = k == 64 ? 0 : n.hi & ((uint64_t{1} << (k - 64)) - 1);
+        rest_lo = n.lo;
+    }
+    // One half: 2^(k-1).
+    const uint64_t half_hi = k - 1 >= 64 ? uint64_t{1} << (k - 1 - 64) : 0;
+    const uint64_t half_lo = k - 1 >= 64 ? 0 : uint64_t{1} << (k - 1);
+    if (rest_hi == 0 && rest_lo == 0)
+        rest = -2;
+    else if (rest_hi != half_hi)
+        rest = rest_hi < half_hi ? -1 : 1;
+    else
+        rest = rest_lo == half_lo ? 0 : rest_lo < half_lo ? -1 : 1;
+    return floor;
+}
+
+// The integer the exact a * fl(1/d) rounds to, for an integer or half-integer
+// a: to nearest (ties to even), or toward minus infinity. This is what one
+// fused multiply-add a*fl(1/d) + c does when c is 2^(p-1) or 1.5*2^(p-1) and
+// the result stays in [2^(p-1), 2^p), where the format's numbers are the
+// integers: it gives c + that integer. Written with integers, so that it
+// holds on every system, whatever its std::fma (MinGW's for double on 32-bit
+// x86 rounds twice).
+enum class rounding { nearest, down };
+
+template <class T>
+int64_t rounded_product(T a, const divisor<T> &dv, rounding mode)
+{
+    if constexpr (std::numeric_limits<T>::digits == 24) {
+        // Float: a needs 26 bits at most, fl(1/d) 24, so their product is
+        // exact in double, and rounding it to an integer there is the one
+        // rounding asked for (adding 1.5*2^52 for the nearest: |a*inv| is far
+        // below 2^51).
+        const double product = static_cast<double>(a) * static_cast<double>(dv.inv);
+        return static_cast<int64_t>(mode == rounding::nearest ? (product + 6755399441055744.0) - 6755399441055744.0
+                                                              : std::floor(product));
+    }
+    const T twice = a + a;  // exact: an integer
+    const bool negative = twice < T(0);
+    const uint64_t magnitude = static_cast<uint64_t>(negative ? -twice : twice);
+    int rest = 0;
+    // a * inv = (2a) * m / 2^k
+    const uint64_t floor = shift_down(multiply(magnitude, dv.m), dv.k, rest);
+    uint64_t up = 0;  // the magnitude rounded up rather than down
+    if (mode == rounding::nearest)
+        up = rest == 1 || (rest == 0 && (floor & 1u) != 0) ? 1 : 0;
+    else
+        up = negative && rest != -2 ? 1 : 0;
+    const int64_t value = static_cast<int64_t>(floor + up);
+    return negative ? -value : value;
+}
+
+// fma(q, -d, a) for an integer quotient q below 2^10 and an integer or
+// half-integer a below 2^40: the exact a - q*d is a double, so one rounding
+// to T follows, as in the fused multiply-add.
+template <class T>
+T fused_remainder(T q, T d, T a)
+{
+    return static_cast<T>(static_cast<double>(a) - static_cast<double>(q) * static_cast<double>(d));
 }
 
 // The quotient and the remainder as a rule computes them; a rule that
@@ -100,25 +177,31 @@ struct result {
     double q, rest, other_rest;
 };
 
+// 1.5 * 2^(p-1): added to a value below 2^(p-2) in magnitude, it leaves the
+// value rounded to an integer (the nearest, ties to even).
+template <class T>
+constexpr T round_shift = std::numeric_limits<T>::digits == 24 ? T(12582912.0) : T(6755399441055744.0);
+
 // nearest: y = x - i, q = y*(1/d) rounded to the nearest integer by adding
 // and subtracting round_shift; the remainder y - q*d = r - i.
 template <class T>
-result nearest_unfused(int64_t x, int32_t i, T d, T inv)
+result nearest_unfused(int64_t x, int32_t i, const divisor<T> &dv)
 {
     const T y = static_cast<T>(x - i);
-    const T product = y * inv;
+    const T product = y * dv.inv;
     const T q = (product + round_shift<T>) - round_shift<T>;
-    const T minus_qd = q * -d;
+    const T minus_qd = q * -dv.d;
     const T rest = minus_qd + y;
     return {q, rest, rest};
 }
 
+// The same with the product and the sum in one fused multiply-add.
 template <class T>
-result nearest_fused(int64_t x, int32_t i, T d, T inv)
+result nearest_fused(int64_t x, int32_t i, const divisor<T> &dv)
 {
     const T y = static_cast<T>(x - i);
-    const T q = std::fma(y, inv, round_shift<T>) - round_shift<T>;
-    const T rest = std::fma(q, -d, y);
+    const T q = static_cast<T>(rounded_product(y, dv, rounding::nearest));
+    const T rest = fused_remainder(q, dv.d, y);
     return {q, rest, rest};
 }
 
@@ -126,34 +209,27 @@ result nearest_fused(int64_t x, int32_t i, T d, T inv)
 // truncate, the same for a product that is not negative), and the remainder
 // x' - q*d = r + 1/2, both not fused (SSE2) and fused (the other sets).
 template <class T>
-result floor_half(int64_t x, int32_t, T d, T inv)
+result floor_half(int64_t x, int32_t, const divisor<T> &dv)
 {
     const T xh = static_cast<T>(x) + T(0.5);
-    const T q = std::floor(xh * inv);
-    const T minus_qd = q * -d;
-    return {q, minus_qd + xh, std::fma(q, -d, xh)};
+    const T q = std::floor(xh * dv.inv);
+    const T minus_qd = q * -dv.d;
+    return {q, minus_qd + xh, fused_remainder(q, dv.d, xh)};
 }
 
-// The floor of the exact x' * (1/d): one fused multiply-add with floor_shift
-// rounded toward minus infinity, floor_shift subtracted; remainder fused.
+// The floor of the exact x' * (1/d): one fused multiply-add with 2^(p-1)
+// rounded toward minus infinity, 2^(p-1) subtracted; remainder fused.
 template <class T>
-result floor_half_down_fused(int64_t x, int32_t, T d, T inv)
+result floor_half_down_fused(int64_t x, int32_t, const divisor<T> &dv)
 {
     const T xh = static_cast<T>(x) + T(0.5);
-    const T q = fma_toward_minus_infinity(xh, inv, floor_shift<T>) - floor_shift<T>;
-    const T rest = std::fma(q, -d, xh);
+    const T q = static_cast<T>(rounded_product(xh, dv, rounding::down));
+    const T rest = fused_remainder(q, dv.d, xh);
     return {q, rest, rest};
 }
 
 // What a rule's remainder is for r = x % d at cell i.
 enum class remainder_kind { minus_i, plus_half };
-
-// fl(1/d), correctly rounded to nearest.
-template <class T>
-T inverse(int32_t i)
-{
-    return T(1) / static_cast<T>(2 * static_cast<int64_t>(i) + 1);
-}
 
 // ---- Tallies --------------------------------------------------------------
 
@@ -188,14 +264,14 @@ T wanted_rest(remainder_kind kind, int64_t r, int32_t i)
 
 // The wrong pairs of cell i at quotient q, r = 0..r_top; counted first in a
 // loop the compiler can vectorize, then, if any, found again and reported.
-template <result (*rule)(int64_t, int32_t, float, float), remainder_kind kind>
-inline __attribute__((always_inline)) uint64_t float_row(int32_t i, int32_t q, int32_t r_top, float df, float inv)
+template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
+inline __attribute__((always_inline)) uint64_t float_row(int32_t i, int32_t q, int32_t r_top, const divisor<float> &dv)
 {
     const int32_t d = 2 * i + 1;
     const float want_q = static_cast<float>(q);
     uint64_t bad = 0;
     for (int32_t r = 0; r <= r_top; r++) {
-        const result got = rule(static_cast<int64_t>(q) * d + r, i, df, inv);
+        const result got = rule(static_cast<int64_t>(q) * d + r, i, dv);
         const float want_rest = wanted_rest<float>(kind, r, i);
         bad += static_cast<float>(got.q) != want_q || static_cast<float>(got.rest) != want_rest ||
                static_cast<float>(got.other_rest) != want_rest;
@@ -203,12 +279,12 @@ inline __attribute__((always_inline)) uint64_t float_row(int32_t i, int32_t q, i
     return bad;
 }
 
-template <result (*rule)(int64_t, int32_t, float, float), remainder_kind kind>
-void report_float_row(int32_t i, int32_t q, int32_t r_top, float df, float inv, tally &t)
+template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
+void report_float_row(int32_t i, int32_t q, int32_t r_top, const divisor<float> &dv, tally &t)
 {
     const int32_t d = 2 * i + 1;
     for (int32_t r = 0; r <= r_top; r++) {
-        const result got = rule(static_cast<int64_t>(q) * d + r, i, df, inv);
+        const result got = rule(static_cast<int64_t>(q) * d + r, i, dv);
         const float want_rest = wanted_rest<float>(kind, r, i);
         if (static_cast<float>(got.q) != static_cast<float>(q) || static_cast<float>(got.rest) != want_rest ||
             static_cast<float>(got.other_rest) != want_rest)
@@ -218,59 +294,59 @@ void report_float_row(int32_t i, int32_t q, int32_t r_top, float df, float inv, 
 
 // Cell i, every x: x = q*d + r for q = 0..19 and every r below d (r <= i for
 // q = 19, so that x <= 39i + 19).
-template <result (*rule)(int64_t, int32_t, float, float), remainder_kind kind>
+template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
 inline __attribute__((always_inline)) void float_cell_body(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
-    const float df = static_cast<float>(2 * i + 1), inv = inverse<float>(i);
+    const divisor<float> dv = divisor_of<float>(i);
     for (int32_t q = 0; q <= 19; q++) {
         const int32_t r_top = q < 19 ? 2 * i : i;
-        const uint64_t bad = float_row<rule, kind>(i, q, r_top, df, inv);
+        const uint64_t bad = float_row<rule, kind>(i, q, r_top, dv);
         if (bad != 0) [[unlikely]] {
             wrong += bad;
-            report_float_row<rule, kind>(i, q, r_top, df, inv, t);
+            report_float_row<rule, kind>(i, q, r_top, dv, t);
         }
         pairs += static_cast<uint64_t>(r_top) + 1;
     }
 }
 
-template <result (*rule)(int64_t, int32_t, float, float), remainder_kind kind>
+template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
 void float_cell(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
     float_cell_body<rule, kind>(i, pairs, wrong, t);
 }
 
-// The same compiled for x86 processors with FMA, where std::fma becomes one
-// instruction instead of a library call: the same roundings, found faster.
-// main takes it when the processor has FMA.
+// The same compiled for x86 processors with AVX2, whose wider vectors run
+// the loops faster: the same operations, the same roundings. main takes it
+// when the processor has AVX2.
 #if defined(__x86_64__) || defined(__i386__)
-constexpr bool fma_clone = true;
-template <result (*rule)(int64_t, int32_t, float, float), remainder_kind kind>
-__attribute__((target("fma"))) void float_cell_fma(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
+constexpr bool avx2_clone = true;
+template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
+__attribute__((target("avx2"))) void float_cell_avx2(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
     float_cell_body<rule, kind>(i, pairs, wrong, t);
 }
 #else
-constexpr bool fma_clone = false;
-template <result (*rule)(int64_t, int32_t, float, float), remainder_kind kind>
-void float_cell_fma(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
+constexpr bool avx2_clone = false;
+template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
+void float_cell_avx2(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
     float_cell_body<rule, kind>(i, pairs, wrong, t);
 }
 #endif
 
 // Cell i: x = 0, k*d - 1, k*d, k*d + 1 for every k, and 39i + 19.
-template <result (*rule)(int64_t, int32_t, double, double), remainder_kind kind>
+template <result (*rule)(int64_t, int32_t, const divisor<double> &), remainder_kind kind>
 void double_cell(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
     const int64_t d = 2 * static_cast<int64_t>(i) + 1, top = 39 * static_cast<int64_t>(i) + 19;
-    const double dd = static_cast<double>(d), inv = inverse<double>(i);
+    const divisor<double> dv = divisor_of<double>(i);
     int64_t last = -1;
     auto check = [&](int64_t x) {
         if (x <= last || x < 0 || x > top)
             return;
         last = x;
         pairs++;
-        const result got = rule(x, i, dd, inv);
+        const result got = rule(x, i, dv);
         const double want_rest = wanted_rest<double>(kind, x % d, i);
         if (got.q != static_cast<double>(x / d) || got.rest != want_rest || got.other_rest != want_rest) {
             wrong++;
@@ -292,15 +368,15 @@ struct emulation_entry {
     emulation rule;
     const char *name;  // as printed
     float_check on_float;
-    float_check on_float_fma;  // the same where the processor has FMA
+    float_check on_float_avx2;  // the same where the processor has AVX2
     double_check on_double;
 };
 
-template <result (*float_rule)(int64_t, int32_t, float, float),
-          result (*double_rule)(int64_t, int32_t, double, double), remainder_kind kind>
+template <result (*float_rule)(int64_t, int32_t, const divisor<float> &),
+          result (*double_rule)(int64_t, int32_t, const divisor<double> &), remainder_kind kind>
 constexpr emulation_entry entry(emulation rule, const char *name)
 {
-    return {rule, name, float_cell<float_rule, kind>, float_cell_fma<float_rule, kind>,
+    return {rule, name, float_cell<float_rule, kind>, float_cell_avx2<float_rule, kind>,
             double_cell<double_rule, kind>};
 }
 
@@ -502,28 +578,29 @@ int main(int argc, char **argv)
                     b.float_top_cells, b.float_sample, b.double_edge_cells, b.double_sample);
     std::printf("\n");
 
-    bool with_fma = false;
-    if constexpr (fma_clone) {
+    bool with_avx2 = false;
+    if constexpr (avx2_clone) {
         __builtin_cpu_init();
-        with_fma = __builtin_cpu_supports("fma");
+        with_avx2 = __builtin_cpu_supports("avx2");
     }
 
     bool ok = true;
-    uint32_t seed = 1;
+    uint32_t seed = 0;  // each check's own sample, whichever checks run
     const auto start = std::chrono::steady_clock::now();
     for (const check_item &item : items) {
+        seed++;
         const emulation_entry &e = entry_of(item.rule);
         const std::string label = std::string(item.on_float ? "float " : "double ") + e.name + " (" + item.rows + ")";
         if (label.find(b.only) == std::string::npos)
             continue;
         if (item.on_float) {
-            const std::vector<int32_t> cells = float_cells(b, item.last, seed++);
+            const std::vector<int32_t> cells = float_cells(b, item.last, seed);
             const int32_t every = b.full ? 1 : std::max<int32_t>(1, item.last - b.float_top_cells + 1);
-            ok = run(label, range_text(cells, every) + ", every x", cells, with_fma ? e.on_float_fma : e.on_float,
+            ok = run(label, range_text(cells, every) + ", every x", cells, with_avx2 ? e.on_float_avx2 : e.on_float,
                      b.threads) &&
                  ok;
         } else {
-            const std::vector<int32_t> cells = double_cells(b, seed++);
+            const std::vector<int32_t> cells = double_cells(b, seed);
             ok = run(label, range_text(cells, 0) + ", x = 0, kd-1, kd, kd+1, 39i+19", cells, e.on_double,
                      b.threads) &&
                  ok;
