@@ -319,14 +319,21 @@ void float_cell(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 // the loops faster: the same operations, the same roundings. main takes it
 // when the processor has AVX2.
 #if defined(__x86_64__) || defined(__i386__)
-constexpr bool avx2_clone = true;
+bool avx2_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
 __attribute__((target("avx2"))) void float_cell_avx2(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
     float_cell_body<rule, kind>(i, pairs, wrong, t);
 }
 #else
-constexpr bool avx2_clone = false;
+bool avx2_here()
+{
+    return false;
+}
 template <result (*rule)(int64_t, int32_t, const divisor<float> &), remainder_kind kind>
 void float_cell_avx2(int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t)
 {
@@ -578,11 +585,7 @@ int main(int argc, char **argv)
                     b.float_top_cells, b.float_sample, b.double_edge_cells, b.double_sample);
     std::printf("\n");
 
-    bool with_avx2 = false;
-    if constexpr (avx2_clone) {
-        __builtin_cpu_init();
-        with_avx2 = __builtin_cpu_supports("avx2");
-    }
+    const bool with_avx2 = avx2_here();
 
     bool ok = true;
     uint32_t seed = 0;  // each check's own sample, whichever checks run
