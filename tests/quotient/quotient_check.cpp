@@ -21,7 +21,8 @@
 //   quotient_check [--full] [--reduced] [--threads N] [--top N] [--rule TEXT]
 //
 // --reduced (under an emulator or the sanitizers): fewer cells, said in the
-// output. --top N: the top N cells of each float range (bounded runs).
+// output. --threads N: worker threads (2 unless given). --top N: the top N
+// cells of each float range (bounded runs).
 // --rule TEXT: only the checks whose printed name holds TEXT ("float",
 // "fma toward", "stream sse2" ...). The full run of every rule:
 //   build/default/tests/quotient/quotient_check --full --threads 8
