@@ -5,6 +5,9 @@
 
 #include "text_char.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 // The largest count for which the spigot's 32-bit arithmetic is exact.
 constexpr int32_t max_digit_count = 16953818;
 
@@ -16,3 +19,6 @@ constexpr int32_t max_digit_count = 16953818;
 // A count outside 0..max_digit_count raises run-time error 201 (range error)
 // before any memory is sought; memory that cannot be obtained raises 203.
 counted_string pidigits(int32_t n);
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

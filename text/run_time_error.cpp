@@ -11,6 +11,8 @@
 #define PI_RETURN_ADDRESS() __builtin_return_address(0)
 #endif
 
+namespace text {
+
 namespace {
 bool stop_at_once = false;
 }
@@ -72,3 +74,5 @@ void run_time_error_stop(const run_time_error &error)
     std::fflush(stdout);
     std::exit(error.number);
 }
+
+}  // namespace text

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace text {
+
 // Error numbers.
 constexpr int range_error = 201;    // a length or count outside what can be made
 constexpr int out_of_memory = 203;  // memory that cannot be obtained
@@ -42,3 +44,5 @@ int format_run_time_error(char *out, int number, std::uint64_t address, int addr
 // Writes out what standard output buffers, then the message and CR LF, and
 // ends the process with the error number. Needs no memory.
 [[noreturn]] void run_time_error_stop(const run_time_error &error);
+
+}  // namespace text

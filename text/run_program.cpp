@@ -12,6 +12,9 @@
 #include "run_time_error.h"
 #include "text_output.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 int run_program(const parameters &params)
 {
     if (params.count() == 0) {
@@ -64,3 +67,6 @@ int run_program(const parameters &params)
     return 0;
 #endif
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text
