@@ -25,14 +25,14 @@ int main(int argc, char **argv)
         return 1;
     }
     int32_t n;
-    if (!parse_digit_count(argv[1], &n)) {
+    if (!buffer::parse_digit_count(argv[1], &n)) {
         std::fprintf(stderr, "Invalid # digits: %s\n", argv[1]);
         return 3;
     }
 
     char *text = static_cast<char *>(std::malloc(static_cast<std::size_t>(n) + 2));
     if (text != nullptr)
-        spigot_digits(n, text);
+        buffer::spigot_digits(n, text);
     if (text == nullptr || text[0] == '\0') {
         std::free(text);
         std::fprintf(stderr, "Out of memory\n");

@@ -5,6 +5,8 @@
 
 #include "sweep_paths.h"
 
+namespace buffer {
+
 void spigot_digits(int32_t n, char *text)
 {
     // L = 10*n/3 with 32-bit wrap-around for 10*n, formed without signed overflow.
@@ -21,7 +23,7 @@ void spigot_digits(int32_t n, char *text)
     }
 
     // The path is chosen once, from what the processor supports.
-    batch_function run_batch = path_batch(chosen_path());
+    batch_function run_batch = chosen_path().batch;
     int32_t predigit = 0;
     int32_t nines = 0;
     int32_t p = 0;
@@ -55,3 +57,5 @@ void spigot_digits(int32_t n, char *text)
     text[p + 1] = '\0';
     std::free(cell);
 }
+
+}  // namespace buffer

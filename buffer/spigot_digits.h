@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace buffer {
+
 // Writes the digit text for n digits into text as a NUL-terminated string:
 // "0" (the first predigit) followed by the digits that n steps release, "3"
 // first. Nines still held when the steps run out are not written, and the
@@ -13,3 +15,5 @@
 // The remainder array is one heap block for the whole call. If it cannot be
 // allocated, text is left as the empty string, which no computed text is.
 void spigot_digits(int32_t n, char *text);
+
+}  // namespace buffer

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+namespace stream {
+
 // "0" followed by the first n digits of pi as the generator yields them:
 // n+1 characters. Throws what the generator's construction throws
 // (std::length_error, std::bad_alloc) and std::bad_alloc for the string.
 std::string pidigitstring(int32_t n);
+
+}  // namespace stream

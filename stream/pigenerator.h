@@ -8,6 +8,8 @@
 
 #include "sweep_paths.h"
 
+namespace stream {
+
 // The largest digit count the generator takes: the largest for which every
 // value of the cell arithmetic fits in signed 32 bits. No value exceeds
 // 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
@@ -46,3 +48,5 @@ private:
     int32_t next_ahead_ = 0;
     int32_t ahead_count_ = 0;
 };
+
+}  // namespace stream
