@@ -18,11 +18,13 @@
 // Bounded: the lowest and the highest cells up to two beyond the top cell of
 // the largest count, and a random sample between; --full: every cell.
 //
-//   quotient_check [--full] [--reduced] [--threads N] [--top N] [--rule TEXT]
+//   quotient_check [--full] [--reduced | --emulated] [--threads N] [--top N] [--sample N] [--rule TEXT]
 //
-// --reduced (under an emulator or the sanitizers): fewer cells, said in the
+// --reduced (under Wine or the sanitizers) and --emulated (under qemu, where
+// floating point is emulated and runs far slower): fewer cells, said in the
 // output. --threads N: worker threads (2 unless given). --top N: the top N
-// cells of each float range (bounded runs).
+// cells of each float range, --sample N: random cells below them (bounded
+// runs).
 // --rule TEXT: only the checks whose printed name holds TEXT ("float",
 // "fma toward", "stream sse2" ...). The full run of every rule:
 //   build/default/tests/quotient/quotient_check --full --threads 8
@@ -413,6 +415,7 @@ const emulation_entry &entry_of(emulation rule)
 struct bounds {
     bool full = false;
     bool reduced = false;
+    bool emulated = false;
     std::string only;  // only the checks whose name holds this
     int threads = 2;
     int32_t float_top_cells = 2000;  // every x at the top cells of a float range
@@ -484,18 +487,24 @@ bool run(const std::string &label, const std::string &range, const std::vector<i
     tally t;
     t.label = label;
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> workers;
-    for (int w = 0; w < threads; w++)
-        workers.emplace_back([&, w] {
-            uint64_t pairs = 0, wrong = 0;
-            // Interleaved, so that every thread gets cells of every size.
-            for (std::size_t n = static_cast<std::size_t>(w); n < cells.size(); n += static_cast<std::size_t>(threads))
-                check(cells[n], pairs, wrong, t);
-            t.pairs += pairs;
-            t.wrong += wrong;
-        });
-    for (std::thread &w : workers)
-        w.join();
+    const auto work = [&](int w) {
+        uint64_t pairs = 0, wrong = 0;
+        // Interleaved, so that every thread gets cells of every size.
+        for (std::size_t n = static_cast<std::size_t>(w); n < cells.size(); n += static_cast<std::size_t>(threads))
+            check(cells[n], pairs, wrong, t);
+        t.pairs += pairs;
+        t.wrong += wrong;
+    };
+    // One thread: this one (qemu-aarch64 does not start new threads here).
+    if (threads == 1) {
+        work(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < threads; w++)
+            workers.emplace_back(work, w);
+        for (std::thread &w : workers)
+            w.join();
+    }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("%s, %s: %llu pairs, %llu wrong, %.1f s\n", label.c_str(), range.c_str(),
                 static_cast<unsigned long long>(t.pairs.load()), static_cast<unsigned long long>(t.wrong.load()),
@@ -506,7 +515,8 @@ bool run(const std::string &label, const std::string &range, const std::vector<i
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quotient_check [--full] [--reduced] [--threads N] [--top N] [--rule TEXT]\n");
+    std::fprintf(stderr, "usage: quotient_check [--full] [--reduced | --emulated] [--threads N] [--top N] "
+                         "[--sample N] [--rule TEXT]\n");
     return 2;
 }
 
@@ -525,6 +535,7 @@ bool read_count(const char *text, int32_t low, int32_t high, int32_t &value)
 int main(int argc, char **argv)
 {
     bounds b;
+    bool sample_given = false;
     for (int a = 1; a < argc; a++) {
         const std::string arg = argv[a];
         int32_t n = 0;
@@ -532,11 +543,17 @@ int main(int argc, char **argv)
             b.full = true;
         } else if (arg == "--reduced") {
             b.reduced = true;
+        } else if (arg == "--emulated") {
+            b.emulated = true;
         } else if (arg == "--threads" && a + 1 < argc && read_count(argv[a + 1], 1, 1024, n)) {
             b.threads = n;
             a++;
         } else if (arg == "--top" && a + 1 < argc && read_count(argv[a + 1], 1, 100000000, n)) {
             b.float_top_cells = n;
+            a++;
+        } else if (arg == "--sample" && a + 1 < argc && read_count(argv[a + 1], 0, 100000000, n)) {
+            b.float_sample = n;
+            sample_given = true;
             a++;
         } else if (arg == "--rule" && a + 1 < argc) {
             b.only = argv[++a];
@@ -544,9 +561,14 @@ int main(int argc, char **argv)
             return usage();
         }
     }
-    if (b.reduced && !b.full) {
+    if (b.emulated && !b.full) {
+        b.float_top_cells = std::min<int32_t>(b.float_top_cells, 20);
+        b.float_sample = sample_given ? b.float_sample : 2;
+        b.double_edge_cells = 2000;
+        b.double_sample = 20000;
+    } else if (b.reduced && !b.full) {
         b.float_top_cells = std::min<int32_t>(b.float_top_cells, 100);
-        b.float_sample = 20;
+        b.float_sample = sample_given ? b.float_sample : 20;
         b.double_edge_cells = 2000;
         b.double_sample = 20000;
     }
@@ -578,7 +600,11 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::printf("quotient_check: %s run, %d threads", b.full ? "full" : b.reduced ? "reduced bounded" : "bounded",
+    std::printf("quotient_check: %s, %d threads",
+                b.full       ? "full run"
+                : b.emulated ? "bounded run for an emulator"
+                : b.reduced  ? "reduced bounded run"
+                             : "bounded run",
                 b.threads);
     if (!b.full)
         std::printf(", the top %d cells of each float range and %d below at random, doubles at %d cells at each "
