@@ -22,6 +22,11 @@ std::size_t cell_count(int32_t n)
 
 pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
 
+pigenerator::pigenerator(int32_t n, batch_observer observer, void *context)
+    : remainders_(cell_count(n), 2), digit_count_(n), observer_(observer), observer_context_(context)
+{
+}
+
 // The value of the next step, from the steps run ahead; when none is left a
 // new batch runs, on the path chosen for this processor. A batch never runs
 // more steps than the calls still to come need at the least: one for this
@@ -33,9 +38,14 @@ int32_t pigenerator::next_step_value()
     if (next_ahead_ == ahead_count_) {
         int32_t later_calls = digit_count_ + 1 - calls_;
         int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
-        int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
+        int32_t count = needed < batch_limit_ ? needed : batch_limit_;
         path_batch(chosen_path())(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
                                   ahead_.data());
+        if (observer_ != nullptr) {
+            steps_run_ += count;
+            int32_t limit = observer_(observer_context_, steps_run_);
+            batch_limit_ = limit < 1 ? 1 : limit > max_batch_steps ? max_batch_steps : limit;
+        }
         next_ahead_ = 0;
         ahead_count_ = count;
     }

@@ -8,6 +8,11 @@
 
 counted_string pidigits(int32_t n)
 {
+    return pidigits_observed(n, nullptr, nullptr);
+}
+
+counted_string pidigits_observed(int32_t n, step_observer observer, void *context)
+{
     // A negative count asks for an array of negative length. Beyond
     // max_digit_count the cell arithmetic would overflow, and from 214,748,365
     // on 10*n leaves 32 bits and the length no longer fits the count. The cap
@@ -48,13 +53,18 @@ counted_string pidigits(int32_t n)
     // path chosen from what the processor supports; their values are decided
     // in step order. Any step has at least the 3 cells of n = 1.
     const batch_function run_batch = path_batch(chosen_path());
+    int32_t batch_steps = max_batch_steps;
     for (int32_t step = 0; step < n;) {
-        const int32_t steps = n - step < max_batch_steps ? n - step : max_batch_steps;
+        const int32_t steps = n - step < batch_steps ? n - step : batch_steps;
         uint8_t values[max_batch_steps];
         run_batch(cell.data(), len, steps, values);
         for (int32_t s = 0; s < steps; s++)
             decide(values[s]);
         step += steps;
+        if (observer != nullptr) {
+            const int32_t limit = observer(context, step);
+            batch_steps = limit < 1 ? 1 : limit > max_batch_steps ? max_batch_steps : limit;
+        }
     }
 
     // Digits still held are released unchanged: the predigit and its nines.
