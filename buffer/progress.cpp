@@ -12,7 +12,6 @@
 #endif
 
 #include "spigot_digits.h"
-#include "sweep_paths.h"
 
 namespace buffer {
 
@@ -22,12 +21,10 @@ namespace {
 constexpr double first_line_after = 1.0;
 // The line is rewritten at the first batch boundary this long after the last.
 constexpr double update_every = 0.2;
-// While the line is up, batches are cut to about this long, but to no
-// fewer than min_batch_steps steps: shorter batches cost time over the
-// large arrays where a batch is slow. To re-measure the cost on a terminal:
-//   hyperfine -w1 -r3 'script -qc "pi_buffer 300000 out.txt" /dev/null' 'pi_buffer 300000 out.txt 2>/dev/null'
-constexpr double batch_seconds = 0.2;
-constexpr int32_t min_batch_steps = 1024;
+// Batches stay as long as the routine makes them, though at large counts a
+// batch lasts seconds and the line is then rewritten once a batch: shorter
+// batches cost time there. The cost of the line on a terminal, against none:
+//   hyperfine -w1 -r3 'script -qc "pi_buffer 200000 out.txt" /dev/null' 'pi_buffer 200000 out.txt 2>/dev/null'
 
 typedef std::chrono::steady_clock progress_clock;
 
@@ -82,18 +79,21 @@ char *put_count(char *out, int32_t count)
     return out;
 }
 
-// Writes seconds, rounded to whole seconds, as m:ss, or h:mm:ss from an hour on.
+// Writes seconds, rounded to whole seconds, as m:ss, or h:mm:ss from an hour
+// on; returns the end. At most 12 characters.
 char *put_time(char *out, double seconds)
 {
     // Far beyond any run; keeps the conversion in range.
     if (!(seconds < 1e9))
         seconds = 1e9;
     long long whole = seconds > 0 ? static_cast<long long>(seconds + 0.5) : 0;
+    char text[32];
     int n;
     if (whole >= 3600)
-        n = std::snprintf(out, 32, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+        n = std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
     else
-        n = std::snprintf(out, 32, "%lld:%02lld", whole / 60, whole % 60);
+        n = std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    std::memcpy(out, text, static_cast<std::size_t>(n));
     return out + n;
 }
 
@@ -109,7 +109,7 @@ void write_line(progress_state *state, const char *line, int length)
     int columns = terminal_columns();
     // A line as wide as the terminal would wrap, and "\r" would not reach its start.
     if (columns > 0 && length > columns - 1)
-        length = columns - 1 < 0 ? 0 : columns - 1;
+        length = columns - 1;
     char out[1 + max_progress_line];
     int n = 0;
     out[n++] = '\r';
@@ -139,7 +139,7 @@ void erase_line(progress_state *state)
     state->shown = 0;
 }
 
-int32_t batch_done(void *context, int32_t steps_done)
+void batch_done(void *context, int32_t steps_done)
 {
     progress_state *state = static_cast<progress_state *>(context);
     double elapsed = std::chrono::duration<double>(progress_clock::now() - state->start).count();
@@ -150,14 +150,6 @@ int32_t batch_done(void *context, int32_t steps_done)
         write_line(state, line, format_progress_line(line, steps_done, state->total, elapsed));
         state->shown_at = elapsed;
     }
-    // Full batches until the line is up. Every step passes the whole array,
-    // so each costs the same.
-    if (state->shown == 0)
-        return max_batch_steps;
-    double steps = batch_seconds * steps_done / (elapsed > 0 ? elapsed : batch_seconds);
-    if (steps >= max_batch_steps)
-        return max_batch_steps;
-    return steps <= min_batch_steps ? min_batch_steps : static_cast<int32_t>(steps);
 }
 
 }  // namespace

@@ -13,10 +13,13 @@ namespace buffer {
 // erased when it returns.
 void spigot_digits_showing_progress(int32_t n, char *text);
 
-// The line for done of total steps, elapsed_seconds elapsed, into out (room
-// for max_progress_line characters and the NUL), as
-// "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:16 left". Returns its length.
-constexpr int max_progress_line = 96;
+// The longest line: two counts of 10 characters and two times of 12.
+constexpr int max_progress_line = 81;
+
+// Writes the line for done of total steps, elapsed_seconds elapsed, into out
+// (room for max_progress_line characters and the NUL) as a string, as
+// "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:16 left", and returns its
+// length. done is taken as total when above it.
 int format_progress_line(char *out, int32_t done, int32_t total, double elapsed_seconds);
 
 }  // namespace buffer

@@ -30,16 +30,13 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
     int32_t predigit = 0;
     int32_t nines = 0;
     int32_t p = 0;
-    int32_t batch_steps = max_batch_steps;
     for (int32_t done = 0; done < n;) {
-        int32_t count = n - done < batch_steps ? n - done : batch_steps;
+        int32_t count = n - done < max_batch_steps ? n - done : max_batch_steps;
         uint8_t values[max_batch_steps];
         run_batch(cell, len, count, values);
         done += count;
-        if (observer != nullptr) {
-            batch_steps = observer(context, done);
-            batch_steps = batch_steps < 1 ? 1 : batch_steps > max_batch_steps ? max_batch_steps : batch_steps;
-        }
+        if (observer != nullptr)
+            observer(context, done);
 
         // The values release digits in step order.
         for (int s = 0; s < count; s++) {

@@ -14,10 +14,8 @@
 // allocated, text is left as the empty string, which no computed text is.
 void spigot_digits(int32_t n, char *text);
 
-// Called between batches of steps with the number of steps done so far;
-// returns the most steps the next batch may run (taken as 1 when below 1 and
-// as max_batch_steps when above it). The text is the same for any lengths.
-typedef int32_t (*step_observer)(void *context, int32_t steps_done);
+// Called after each batch of steps with the number of steps done so far.
+typedef void (*step_observer)(void *context, int32_t steps_done);
 
 // As above, calling observer (when not null) with context after each batch.
 void spigot_digits_observed(int32_t n, char *text, step_observer observer, void *context);

@@ -38,13 +38,12 @@ int32_t pigenerator::next_step_value()
     if (next_ahead_ == ahead_count_) {
         int32_t later_calls = digit_count_ + 1 - calls_;
         int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
-        int32_t count = needed < batch_limit_ ? needed : batch_limit_;
+        int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
         path_batch(chosen_path())(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
                                   ahead_.data());
         if (observer_ != nullptr) {
             steps_run_ += count;
-            int32_t limit = observer_(observer_context_, steps_run_);
-            batch_limit_ = limit < 1 ? 1 : limit > max_batch_steps ? max_batch_steps : limit;
+            observer_(observer_context_, steps_run_);
         }
         next_ahead_ = 0;
         ahead_count_ = count;

@@ -27,10 +27,8 @@ public:
     explicit pigenerator(int32_t n);
 
     // Called after each batch of steps with the number of steps run so far
-    // (about n+1 in all); returns the most steps the next batch may run (taken as 1
-    // when below 1, as max_batch_steps when above it). The digits are the same
-    // for any lengths.
-    using batch_observer = int32_t (*)(void *context, int32_t steps_run);
+    // (n+1 in all, or a few more when the last calls find nines; none for n = 0).
+    using batch_observer = void (*)(void *context, int32_t steps_run);
 
     // As above, calling observer (when not null) with context after each
     // batch; a copy calls the same observer for its own batches.
@@ -59,5 +57,4 @@ private:
     batch_observer observer_ = nullptr;
     void *observer_context_ = nullptr;
     int32_t steps_run_ = 0;
-    int32_t batch_limit_ = max_batch_steps;  // the most steps the observer lets a batch run
 };

@@ -21,12 +21,10 @@ namespace {
 constexpr double first_line_after = 1.0;
 // The line is rewritten at the first batch boundary this long after the last.
 constexpr double update_every = 0.2;
-// While the line is up, the generator's batches are cut to about this long,
-// but to no fewer than min_batch_steps steps: shorter batches cost time over
-// the large arrays where a batch is slow. To re-measure the cost on a terminal:
-//   hyperfine -w1 -r3 'script -qc "pi_stream 300000 out.txt" /dev/null' 'pi_stream 300000 out.txt 2>/dev/null'
-constexpr double batch_seconds = 0.2;
-constexpr int32_t min_batch_steps = 1024;
+// Batches stay as long as the routine makes them, though at large counts a
+// batch lasts seconds and the line is then rewritten once a batch: shorter
+// batches cost time there. The cost of the line on a terminal, against none:
+//   hyperfine -w1 -r3 'script -qc "pi_stream 200000 out.txt" /dev/null' 'pi_stream 200000 out.txt 2>/dev/null'
 
 bool stderr_is_terminal()
 {
@@ -104,15 +102,15 @@ public:
     ~progress_line() { erase(); }
 
     // The generator's batch observer, with the line as its context.
-    static int32_t batch_done(void *context, int32_t steps_run)
+    static void batch_done(void *context, int32_t steps_run)
     {
-        return static_cast<progress_line *>(context)->update(steps_run);
+        static_cast<progress_line *>(context)->update(steps_run);
     }
 
 private:
     using clock = std::chrono::steady_clock;
 
-    int32_t update(int32_t steps_run)
+    void update(int32_t steps_run)
     {
         double elapsed = std::chrono::duration<double>(clock::now() - start_).count();
         // Past the last digit's steps the line would be erased at once.
@@ -121,14 +119,6 @@ private:
             show(progress_line_text(steps_run, total_, elapsed));
             shown_at_ = elapsed;
         }
-        // Full batches until the line is up. Every step passes the whole array,
-        // so each costs the same.
-        if (shown_ == 0)
-            return max_batch_steps;
-        double steps = batch_seconds * steps_run / (elapsed > 0 ? elapsed : batch_seconds);
-        if (steps >= max_batch_steps)
-            return max_batch_steps;
-        return steps <= min_batch_steps ? min_batch_steps : static_cast<int32_t>(steps);
     }
 
     void show(const progress_text &text)

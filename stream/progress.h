@@ -22,7 +22,7 @@ std::string pidigitstring_showing_progress(int32_t n);
 // taken as total when above it. Formed without allocating, since the line is
 // shown while the output's memory is already held.
 struct progress_text {
-    static constexpr std::size_t capacity = 96;
+    static constexpr std::size_t capacity = 81;  // two counts of 10 characters and two times of 12
     std::array<char, capacity> chars{};
     std::size_t length = 0;
 

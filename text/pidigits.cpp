@@ -53,18 +53,15 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
     // path chosen from what the processor supports; their values are decided
     // in step order. Any step has at least the 3 cells of n = 1.
     const batch_function run_batch = path_batch(chosen_path());
-    int32_t batch_steps = max_batch_steps;
     for (int32_t step = 0; step < n;) {
-        const int32_t steps = n - step < batch_steps ? n - step : batch_steps;
+        const int32_t steps = n - step < max_batch_steps ? n - step : max_batch_steps;
         uint8_t values[max_batch_steps];
         run_batch(cell.data(), len, steps, values);
         for (int32_t s = 0; s < steps; s++)
             decide(values[s]);
         step += steps;
-        if (observer != nullptr) {
-            const int32_t limit = observer(context, step);
-            batch_steps = limit < 1 ? 1 : limit > max_batch_steps ? max_batch_steps : limit;
-        }
+        if (observer != nullptr)
+            observer(context, step);
     }
 
     // Digits still held are released unchanged: the predigit and its nines.

@@ -17,10 +17,8 @@ constexpr int32_t max_digit_count = 16953818;
 // before any memory is sought; memory that cannot be obtained raises 203.
 counted_string pidigits(int32_t n);
 
-// Called after each batch of steps with the number of steps done so far;
-// returns the most steps the next batch may run (taken as 1 when below 1, as
-// max_batch_steps when above it). The text is the same for any lengths.
-using step_observer = int32_t (*)(void *context, int32_t steps_done);
+// Called after each batch of steps with the number of steps done so far.
+using step_observer = void (*)(void *context, int32_t steps_done);
 
 // As above, calling observer (when not null) with context after each batch.
 counted_string pidigits_observed(int32_t n, step_observer observer, void *context);

@@ -13,7 +13,6 @@
 
 #include "pidigits.h"
 #include "run_time_error.h"
-#include "sweep_paths.h"
 
 namespace text {
 
@@ -23,12 +22,10 @@ namespace {
 constexpr double first_line_after = 1.0;
 // The line is rewritten at the first batch boundary this long after the last.
 constexpr double update_every = 0.2;
-// While the line is up, batches are cut to about this long, but to no fewer
-// than min_batch_steps steps: shorter batches cost time over the large
-// arrays where a batch is slow. To re-measure the cost on a terminal:
-//   hyperfine -w1 -r3 'script -qc "pi_text 300000 out.txt" /dev/null' 'pi_text 300000 out.txt 2>/dev/null'
-constexpr double batch_seconds = 0.2;
-constexpr int32_t min_batch_steps = 1024;
+// Batches stay as long as the routine makes them, though at large counts a
+// batch lasts seconds and the line is then rewritten once a batch: shorter
+// batches cost time there. The cost of the line on a terminal, against none:
+//   hyperfine -w1 -r3 'script -qc "pi_text 200000 out.txt" /dev/null' 'pi_text 200000 out.txt 2>/dev/null'
 
 using progress_clock = std::chrono::steady_clock;
 
@@ -140,7 +137,7 @@ void erase()
     line.shown = 0;
 }
 
-int32_t batch_done(void *, int32_t steps_done)
+void batch_done(void *, int32_t steps_done)
 {
     const double elapsed = std::chrono::duration<double>(progress_clock::now() - line.start).count();
     // The last batch shows nothing: the line is erased at once.
@@ -150,14 +147,6 @@ int32_t batch_done(void *, int32_t steps_done)
         show(text, format_progress_line(text, steps_done, line.total, elapsed));
         line.shown_at = elapsed;
     }
-    // Full batches until the line is up. Every step passes the whole array,
-    // so each costs the same.
-    if (line.shown == 0)
-        return max_batch_steps;
-    const double steps = batch_seconds * steps_done / (elapsed > 0 ? elapsed : batch_seconds);
-    if (steps >= max_batch_steps)
-        return max_batch_steps;
-    return steps <= min_batch_steps ? min_batch_steps : static_cast<int32_t>(steps);
 }
 
 }  // namespace

@@ -15,57 +15,36 @@ using namespace stream;
 
 namespace {
 
-// The observer asks, batch after batch, for the lengths in asked (cycled),
-// and records the steps done that it is told.
+// Records the steps done that it is told of, batch after batch.
 struct Observer {
-    std::vector<int32_t> asked;
     std::vector<int32_t> told;
 
-    static int32_t next(void *context, int32_t steps_done)
+    static void told_of(void *context, int32_t steps_done)
     {
-        Observer *self = static_cast<Observer *>(context);
-        self->told.push_back(steps_done);
-        return self->asked[(self->told.size() - 1) % self->asked.size()];
+        static_cast<Observer *>(context)->told.push_back(steps_done);
     }
 };
 
-struct Lengths {
-    const char *name;
-    int32_t n;
-    std::vector<int32_t> asked;
-};
+class Batches : public ::testing::TestWithParam<int32_t> {};
 
-void PrintTo(const Lengths &l, std::ostream *os) { *os << l.name << " n=" << l.n; }
-
-class BatchLengths : public ::testing::TestWithParam<Lengths> {};
-
-// Whatever lengths the observer asks for, the text is that of full batches,
-// the observer hears of every batch, and each batch runs what was asked,
-// clamped to 1..max_batch_steps, unless fewer steps are all that the calls
-// still to come can need: n+1 less those run, at least one.
-TEST_P(BatchLengths, LeaveTheTextAsItIs)
+// The text is that of a generator without an observer, and the observer
+// hears of every batch: full ones of max_batch_steps unless fewer steps are
+// all that the calls still to come can need, n+1 less those run, and at least
+// one.
+TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
 {
-    const int32_t n = GetParam().n;
-    Observer observer{GetParam().asked, {}};
-    EXPECT_EQ(pidigitstring_observed(n, Observer::next, &observer), pidigitstring(n));
-
+    const int32_t n = GetParam();
+    Observer observer;
+    EXPECT_EQ(pidigitstring_observed(n, Observer::told_of, &observer), pidigitstring(n));
     int32_t done = 0;
-    int32_t limit = max_batch_steps;
     for (std::size_t i = 0; i < observer.told.size(); i++) {
-        const int32_t needed = std::max(n + 1 - done, 1);
-        ASSERT_EQ(observer.told[i], done + std::min(limit, needed)) << "batch " << i;
+        ASSERT_EQ(observer.told[i], done + std::min(max_batch_steps, std::max(n + 1 - done, 1))) << "batch " << i;
         done = observer.told[i];
-        limit = std::clamp(observer.asked[i % observer.asked.size()], 1, max_batch_steps);
     }
-    EXPECT_GE(done, n);
+    EXPECT_GE(done, n == 0 ? 0 : n + 1);  // no cells, no steps for n = 0
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Asked, BatchLengths,
-    ::testing::Values(Lengths{"full", 9000, {max_batch_steps}}, Lengths{"one step", 3000, {1}},
-                      Lengths{"odd lengths", 9000, {7, 1000, 333}}, Lengths{"none", 2000, {0}},
-                      Lengths{"negative", 2000, {-5}}, Lengths{"too many", 9000, {max_batch_steps + 1, 3}},
-                      Lengths{"one batch", 100, {1}}, Lengths{"no steps", 0, {1}}));
+INSTANTIATE_TEST_SUITE_P(Counts, Batches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
 
 struct Line {
     int32_t done;

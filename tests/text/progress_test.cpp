@@ -16,55 +16,34 @@ using namespace text;
 
 namespace {
 
-// The observer asks, batch after batch, for the lengths in asked (cycled),
-// and records the steps done that it is told.
+// Records the steps done that it is told of, batch after batch.
 struct Observer {
-    std::vector<int32_t> asked;
     std::vector<int32_t> told;
 
-    static int32_t next(void *context, int32_t steps_done)
+    static void told_of(void *context, int32_t steps_done)
     {
-        Observer *self = static_cast<Observer *>(context);
-        self->told.push_back(steps_done);
-        return self->asked[(self->told.size() - 1) % self->asked.size()];
+        static_cast<Observer *>(context)->told.push_back(steps_done);
     }
 };
 
-struct Lengths {
-    const char *name;
-    int32_t n;
-    std::vector<int32_t> asked;
-};
+class Batches : public ::testing::TestWithParam<int32_t> {};
 
-void PrintTo(const Lengths &l, std::ostream *os) { *os << l.name << " n=" << l.n; }
-
-class BatchLengths : public ::testing::TestWithParam<Lengths> {};
-
-// Whatever lengths the observer asks for, the text is that of full batches,
-// the observer hears of every batch, and each batch runs what was asked,
-// clamped to 1..max_batch_steps, or the steps left.
-TEST_P(BatchLengths, LeaveTheTextAsItIs)
+// The text is that of a run without an observer, and the observer hears of
+// every batch: full ones of max_batch_steps, the last one shorter.
+TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
 {
-    const int32_t n = GetParam().n;
-    Observer observer{GetParam().asked, {}};
-    EXPECT_TRUE(pidigits_observed(n, Observer::next, &observer) == pidigits(n));
-
-    int32_t done = 0;
-    int32_t limit = max_batch_steps;
-    for (std::size_t i = 0; i < observer.told.size(); i++) {
-        ASSERT_EQ(observer.told[i], done + std::min(limit, n - done)) << "batch " << i;
-        done = observer.told[i];
-        limit = std::clamp(observer.asked[i % observer.asked.size()], 1, max_batch_steps);
+    const int32_t n = GetParam();
+    Observer observer;
+    EXPECT_TRUE(pidigits_observed(n, Observer::told_of, &observer) == pidigits(n));
+    std::vector<int32_t> expected;
+    for (int32_t done = 0; done < n;) {
+        done += std::min(max_batch_steps, n - done);
+        expected.push_back(done);
     }
-    EXPECT_EQ(done, n);
+    EXPECT_EQ(observer.told, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Asked, BatchLengths,
-    ::testing::Values(Lengths{"full", 9000, {max_batch_steps}}, Lengths{"one step", 3000, {1}},
-                      Lengths{"odd lengths", 9000, {7, 1000, 333}}, Lengths{"none", 2000, {0}},
-                      Lengths{"negative", 2000, {-5}}, Lengths{"too many", 9000, {max_batch_steps + 1, 3}},
-                      Lengths{"one batch", 100, {1}}, Lengths{"no steps", 0, {1}}));
+INSTANTIATE_TEST_SUITE_P(Counts, Batches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
 
 struct Line {
     int32_t done;
