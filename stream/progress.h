@@ -19,8 +19,8 @@ std::string pidigitstring_showing_progress(int32_t n);
 
 // The text of the line for done of total steps and elapsed_seconds elapsed,
 // as "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:16 left"; done is
-// taken as total when above it. Formed without allocating, since the line is
-// shown while the output's memory is already held.
+// taken as total when above it. Formed without allocating, so that no want of
+// memory can arise while the line is up.
 struct progress_text {
     static constexpr std::size_t capacity = 81;  // two counts of 10 characters and two times of 12
     std::array<char, capacity> chars{};
