@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <iostream>
 #include <regex>
 
 #include "printable.h"
@@ -30,6 +31,7 @@ namespace {
 // hold a text buffer, too little for the remainder array of a large count.
 constexpr std::size_t memory_limit_bytes = 128u << 20;
 constexpr auto child_time_limit = std::chrono::seconds(120);
+constexpr int wine_restarts = 2;
 
 bool sets_locale(const std::vector<std::string> &env)
 {
@@ -68,12 +70,17 @@ std::string with_eol(const std::string &text)
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
            bool memory_limit, const std::vector<std::string> &env)
 {
-    return run_child({.argv = argv,
+    const Child child{.argv = argv,
                       .cwd = cwd,
                       .env = environment_with(env),
                       .stdout_to = stdout_to,
                       .address_space = memory_limit ? memory_limit_bytes : 0,
-                      .time_limit = child_time_limit});
+                      .time_limit = child_time_limit};
+    // Windows programs run under Wine, which now and then fails to start one;
+    // the launcher (cmake/wine-env --once) leaves the restart to this side.
+    if (options().windows)
+        return run_child_restarting(child, wine_restarts, std::cerr);
+    return run_child(child);
 }
 
 void BlackBox::check(const Case &c)

@@ -168,6 +168,38 @@ Result run_child(const Child &child)
     return r;
 }
 
+bool wine_start_failure(const Result &r, std::chrono::steady_clock::duration took)
+{
+    static const std::string second_start = "ShellExecuteEx failed: ";
+    if (r.code != 1 || !r.err.empty() || took >= std::chrono::milliseconds(500))
+        return false;
+    const std::size_t first_end = r.out.find('\n');
+    if (first_end == std::string::npos || r.out.compare(first_end + 1, second_start.size(), second_start) != 0)
+        return false;
+    const std::size_t second_end = r.out.find('\n', first_end + 1);
+    if (second_end == std::string::npos)
+        return false;
+    const std::string rest = r.out.substr(second_end + 1);
+    return rest.empty() || rest == "\n" || rest == "\r\n";
+}
+
+Result run_child_restarting(const Child &child, int restarts, std::ostream &log)
+{
+    for (int restart = 1;; restart++) {
+        const auto start = std::chrono::steady_clock::now();
+        Result r = run_child(child);
+        if (restart > restarts || !wine_start_failure(r, std::chrono::steady_clock::now() - start))
+            return r;
+        const std::size_t first_end = r.out.find('\n');
+        std::string reason = r.out.substr(first_end + 1, r.out.find('\n', first_end + 1) - first_end - 1);
+        if (!reason.empty() && reason.back() == '\r')
+            reason.pop_back();
+        log << "Wine failed to start the program (" << reason << "), started again (" << restart << " of "
+            << restarts << ")\n"
+            << std::flush;
+    }
+}
+
 std::vector<std::string> environment_with(const std::vector<std::string> &extra)
 {
     std::vector<std::string> env;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,20 @@ struct Child {
 // exit code is 126, or 127 when memory was lacking for it (as the loader
 // ends with 127 once the program is mapped), and a note says why on err.
 Result run_child(const Child &child);
+
+// Wine on a loaded machine now and then fails to start a program: its start
+// program writes two lines on standard output, the second beginning
+// "ShellExecuteEx failed: ", and exits with 1 at once; the program never ran.
+// True when r, a run that took `took`, ended so: exit code 1 within half a
+// second, nothing on standard error, and on standard output those two lines
+// with at most a blank line after them (cmake/wine-env checks the same).
+bool wine_start_failure(const Result &r, std::chrono::steady_clock::duration took);
+
+// Runs the child like run_child, and starts it again, at most `restarts`
+// times, while its run is Wine's start failure; each new start is noted on
+// log as "Wine failed to start the program (...), started again (k of N)".
+// Any other ending is final.
+Result run_child_restarting(const Child &child, int restarts, std::ostream &log);
 
 // The test's own environment with the entries of extra (NAME=value), each
 // in place of an entry of the same name.

@@ -60,8 +60,12 @@ ExternalProject_Add(host_runners
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-# The emulator's command, one word per argument: a word may hold blanks.
-list(TRANSFORM CMAKE_CROSSCOMPILING_EMULATOR PREPEND --launcher= OUTPUT_VARIABLE pi_wine_launcher)
+# The emulator's command, one word per argument: a word may hold blanks. The
+# runner restarts a program that Wine failed to start by itself, so wine-env
+# gets --once.
+set(pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+list(INSERT pi_wine_launcher 1 --once)
+list(TRANSFORM pi_wine_launcher PREPEND --launcher=)
 
 # pi_host_runner(NAME SOURCES files... [DEFINITIONS defs...])
 # Adds a runner to the sub-build's list, which is written at the end of the
