@@ -1,5 +1,8 @@
 #include "digit_count.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 namespace {
 
 // The value of c as a digit of base 10 or 16, or -1. Code units beyond ASCII
@@ -62,3 +65,6 @@ bool parse_digit_count(text_view text, int32_t *value)
     *value = static_cast<int32_t>(bits);
     return true;
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -9,6 +9,9 @@
 
 #if PI_TEXT_WIDTH == 16
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 // The most bytes that encode makes of one code unit.
 constexpr std::size_t max_bytes_per_unit = 16;
 
@@ -31,5 +34,8 @@ std::string encode_for_locale(text_view text);
 // U+DC00 + byte. encode_for_locale gives back exactly the bytes decoded.
 counted_string decode_from_locale(const char *bytes);
 #endif
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text
 
 #endif

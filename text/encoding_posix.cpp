@@ -16,6 +16,9 @@
 #include <cstring>
 #include <cwchar>
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 namespace {
 
 constexpr char16_t escaped_byte_base = 0xDC00;  // U+DC00..U+DCFF stand for the bytes 0..255
@@ -117,5 +120,8 @@ counted_string decode_from_locale(const char *bytes)
     }
     return out;
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text
 
 #endif

@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 namespace {
 
 bool is_console(std::FILE *stream)
@@ -43,5 +46,8 @@ std::size_t encode(text_view text, std::FILE *destination, char *out)
     }
     return static_cast<std::size_t>(WideCharToMultiByte(code_page, flags, wide, length, out, size, nullptr, nullptr));
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text
 
 #endif

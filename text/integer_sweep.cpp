@@ -2,19 +2,18 @@
 // paths are tested against.
 #include "sweep_paths.h"
 
+namespace text {
+
 namespace {
 
 // Steps that one integer sweep runs over the remainder array together. A
 // step's division at a cell waits for the quotient of the cell above, so one
 // step at a time leaves the divider idle most of the time; with several steps
-// in flight their divisions overlap. Measured on pi_text_quiet on an Intel
-// Xeon at 2.00 GHz: one step took 13 ns per update, 4, 6 and 8 steps all
-// about 3.7 ns, within the noise of one another, and 10 or 12 a little more.
-// With six the inner loop keeps all its values in registers on x86-64 (with
-// eight it spills some), and there is room left for a divider that is slower
-// to finish a division than this one. On an AMD EPYC (Zen 4) the plain loop
-// takes about 3.8 ns per update and the integer sweep about 1.7 ns (0.44
-// times, bench/sweep_study.cpp).
+// in flight their divisions overlap. Four to eight steps run alike, more run
+// slower; with six the inner loop keeps all its values in registers on x86-64
+// (with eight it spills some), and there is room left for a divider that is
+// slower to finish a division than this one. Re-measure with cmake --build
+// --preset default --target sweep_study && build/default/bench/sweep_study.
 constexpr int sweep_steps = 6;
 
 // One step's update of cell i, i >= 1, which has the multiplier i+1 and the
@@ -37,7 +36,7 @@ inline uint8_t end_step(int32_t &cell0, int32_t carry)
     return static_cast<uint8_t>(x / 10);
 }
 
-// Runs count (1..sweep_steps) consecutive steps over the len cells (len >= 1)
+// Runs count (1..sweep_steps) consecutive steps over the len cells (len >= 0)
 // in one skewed sweep and stores their values in values[0..count-1].
 //
 // Step s lags one cell behind step s-1: at tick t, step s works on cell
@@ -85,3 +84,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         integer_sweep(cell, len, count, values + done);
     }
 }
+
+}  // namespace text

@@ -2,6 +2,9 @@
 
 #include "encoding.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 #ifdef PI_WIDE_COMMAND_LINE
 parameters::parameters(int argc, wchar_t **argv)
 {
@@ -29,3 +32,6 @@ const counted_string &parameters::operator[](int n) const
         return none;
     return words_[static_cast<std::size_t>(n - 1)];
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -10,6 +10,9 @@
 #define PI_WIDE_COMMAND_LINE 1  // the program starts from wmain
 #endif
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 class parameters {
 public:
 #ifdef PI_WIDE_COMMAND_LINE
@@ -30,3 +33,6 @@ public:
 private:
     std::vector<counted_string> words_;
 };
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -6,6 +6,9 @@
 #include "run_time_error.h"
 #include "sweep_paths.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 counted_string pidigits(int32_t n)
 {
     return pidigits_observed(n, nullptr, nullptr);
@@ -52,7 +55,7 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
     // Steps run in batches of max_batch_steps, the last one shorter, on the
     // path chosen from what the processor supports; their values are decided
     // in step order. Any step has at least the 3 cells of n = 1.
-    const batch_function run_batch = path_batch(chosen_path());
+    const batch_function run_batch = chosen_path().batch;
     for (int32_t step = 0; step < n;) {
         const int32_t steps = n - step < max_batch_steps ? n - step : max_batch_steps;
         uint8_t values[max_batch_steps];
@@ -70,3 +73,6 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
         digits[pos++] = digit(9);
     return digits;
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -5,6 +5,9 @@
 
 #include "text_char.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 // The largest count for which the spigot's 32-bit arithmetic is exact.
 constexpr int32_t max_digit_count = 16953818;
 
@@ -22,3 +25,6 @@ using step_observer = void (*)(void *context, int32_t steps_done);
 
 // As above, calling observer (when not null) with context after each batch.
 counted_string pidigits_observed(int32_t n, step_observer observer, void *context);
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -5,6 +5,9 @@
 
 #include "text_output.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 void program_end(int code)
 {
     const bool flushed = std::fflush(stdout) == 0;
@@ -21,3 +24,6 @@ void halt()
 {
     program_end(1);
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -15,6 +15,7 @@
 #include "run_time_error.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 namespace {
 
@@ -184,4 +185,5 @@ counted_string pidigits_showing_progress(int32_t n)
     return digits;
 }
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

@@ -11,6 +11,7 @@
 #include "text_char.h"
 
 namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 // pidigits(n) with a progress line on standard error, erased when it returns.
 counted_string pidigits_showing_progress(int32_t n);
@@ -24,4 +25,5 @@ constexpr int max_progress_line = 81;
 // its length. done is taken as total when above it.
 int format_progress_line(char *out, int32_t done, int32_t total, double elapsed_seconds);
 
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

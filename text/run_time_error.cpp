@@ -11,6 +11,8 @@
 #define PI_RETURN_ADDRESS() __builtin_return_address(0)
 #endif
 
+namespace text {
+
 namespace {
 bool stop_at_once = false;
 void (*before_stop_call)() = nullptr;
@@ -80,3 +82,5 @@ void run_time_error_stop(const run_time_error &error)
     std::fflush(stdout);
     std::exit(error.number);
 }
+
+}  // namespace text

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace text {
+
 // Error numbers.
 constexpr int range_error = 201;    // a length or count outside what can be made
 constexpr int out_of_memory = 203;  // memory that cannot be obtained
@@ -46,3 +48,5 @@ int format_run_time_error(char *out, int number, std::uint64_t address, int addr
 // Has the stop call before_stop first (null: nothing), which must need no
 // memory either; the progress line erases itself with it.
 void call_before_run_time_error_stop(void (*before_stop)());
+
+}  // namespace text

@@ -13,6 +13,7 @@
 #include "program_end.h"
 #include "run_time_error.h"
 
+namespace text {
 namespace {
 
 // Memory that cannot be had, wherever it is asked for (parameters, file
@@ -25,6 +26,7 @@ void memory_exhausted()
 }
 
 }  // namespace
+}  // namespace text
 
 #ifdef PI_WIDE_COMMAND_LINE
 int wmain(int argc, wchar_t **argv)
@@ -33,8 +35,8 @@ int main(int argc, char **argv)
 #endif
 {
     // Before anything asks for memory.
-    stop_run_time_errors_at_once();
-    std::set_new_handler(memory_exhausted);
+    text::stop_run_time_errors_at_once();
+    std::set_new_handler(text::memory_exhausted);
 #ifdef _WIN32
     // The programs write CR LF themselves; text mode would double the CR.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -45,6 +47,6 @@ int main(int argc, char **argv)
     // Without the memory for it the locale stays "C", which loses no byte either.
     std::setlocale(LC_ALL, "");
 #endif
-    const parameters params(argc, argv);
-    program_end(run_program(params));
+    const text::parameters params(argc, argv);
+    text::program_end(text::run_program(params));
 }

@@ -1,57 +1,62 @@
-// The choice of the path, made from what the processor and the operating
-// system support; nothing else (no setting, no environment) takes part.
+// The path table and the choice of the path, made from what the processor and
+// the operating system support; nothing else (no setting, no environment)
+// takes part. GCC's checks of AVX2 and AVX-512 include the system's support
+// for the wider registers (XGETBV).
 #include "sweep_paths.h"
 
-batch_function path_batch(sweep_path path)
-{
-    switch (path) {
-    case sweep_path::integer: return integer_batch;
-#ifdef PI_VECTOR_SWEEPS
-    case sweep_path::sse2: return sse2_batch;
-    case sweep_path::avx2: return avx2_batch;
-    case sweep_path::avx512: return avx512_batch;
+namespace text {
+
+namespace {
+
+const sweep_path paths[] = {
+#ifdef PI_SWEEP_AVX512
+    {"avx512", avx512_batch, [] {
+         __builtin_cpu_init();
+         return __builtin_cpu_supports("avx512f") != 0;
+     }, &avx512_kernel},
 #endif
-    default: return nullptr;
-    }
+#ifdef PI_SWEEP_AVX2
+    {"avx2", avx2_batch, [] {
+         __builtin_cpu_init();
+         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+     }, &avx2_kernel},
+#endif
+#ifdef PI_SWEEP_SSE2
+    {"sse2", sse2_batch, [] {
+         __builtin_cpu_init();
+         return __builtin_cpu_supports("sse2") != 0;
+     }, &sse2_kernel},
+#endif
+#ifdef PI_SWEEP_NEON
+    {"neon", neon_batch, [] { return true; }, &neon_kernel},  // part of every AArch64 processor
+#endif
+    {"integer", integer_batch, [] { return true; }, nullptr},
+};
+
+}  // namespace
+
+std::span<const sweep_path> sweep_paths()
+{
+    return paths;
 }
 
-bool path_runs_here(sweep_path path)
+const sweep_path &chosen_path()
 {
-    if (path_batch(path) == nullptr)
-        return false;
-#ifdef PI_VECTOR_SWEEPS
-    // GCC's checks of AVX2 and AVX-512 include the system's support for the
-    // wider registers (XGETBV).
-    __builtin_cpu_init();
-    switch (path) {
-    case sweep_path::sse2: return __builtin_cpu_supports("sse2");
-    case sweep_path::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case sweep_path::avx512: return __builtin_cpu_supports("avx512f");
-    default: break;
-    }
-#endif
-    return path == sweep_path::integer;
-}
-
-sweep_path chosen_path()
-{
-    static const sweep_path chosen = [] {
-        const sweep_path widest_first[] = {sweep_path::avx512, sweep_path::avx2, sweep_path::sse2};
-        for (const sweep_path path : widest_first)
-            if (path_runs_here(path))
+    static const sweep_path &chosen = [] () -> const sweep_path & {
+        for (const sweep_path &path : paths)
+            if (path.runs_here())
                 return path;
-        return sweep_path::integer;
+        return paths[std::size(paths) - 1];
     }();
     return chosen;
 }
 
-const char *path_name(sweep_path path)
+const sweep_path *find_path(std::string_view name)
 {
-    switch (path) {
-    case sweep_path::integer: return "integer";
-    case sweep_path::sse2: return "sse2";
-    case sweep_path::avx2: return "avx2";
-    case sweep_path::avx512: return "avx512";
-    }
-    return "?";
+    for (const sweep_path &path : paths)
+        if (name == path.name)
+            return &path;
+    return nullptr;
 }
+
+}  // namespace text

@@ -1,49 +1,80 @@
 // The paths that run a batch of spigot steps over the remainder array, and
 // the choice among them: the integer sweep, which runs everywhere, and the
-// exact vector sweeps for the x86 instruction sets SSE2, AVX2 with FMA and
-// AVX-512. Every path leaves the same array and the same step values;
-// pidigits takes the chosen path, the tests call each one directly.
+// exact vector sweeps of the instruction sets this build compiles (SSE2, AVX2
+// with FMA and AVX-512 on x86, Advanced SIMD on ARM64). Every path leaves the
+// same array and the same step values; pidigits takes the chosen path, the
+// tests call each one through the table.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace text {
 
 // A batch runs at most this many steps, the last one of a run fewer.
 constexpr int32_t max_batch_steps = 4096;
 
 // Runs steps consecutive steps (1..max_batch_steps) over the len cells
-// (len >= 1; cell i has the multiplier i+1 and the divisor 2i+1). The value
-// of step s (0..10) goes to values[s]. The array must be in a state a run can
+// (cell i has the multiplier i+1 and the divisor 2i+1). The value of step s
+// (0..10) goes to values[s]; with len 0 there is no units cell, and nothing
+// is done. The array must be in a state a run can
 // reach, or at least a valid one: every cell i >= 1 below 2i+1, cell 0 below
 // 10, and len at most the length for the largest digit count.
 using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 
-// Measured on an AMD EPYC (Zen 4), per cell update against the plain
-// one-step-per-pass loop's 3.8 ns (bench/sweep_study.cpp, bench/run): the
-// integer sweep about 1.7 ns (0.44 times), SSE2 0.07 to 0.09 times, AVX2 0.024
-// to 0.034, AVX-512 0.021 to 0.027.
-enum class sweep_path {
-    integer,  // skewed integer division, every processor; the reference
-    sse2,
-    avx2,     // AVX2 with FMA
-    avx512,
+// How a block finds its quotient q = floor(x/d); the proof of each stands
+// beside the kernel (vector_sweep.h and the traits in the per-set sources).
+enum class quotient_rule : uint8_t {
+    // y = x + 1/2, q = floor(fl(y * fl(1/d))): a plain product and a floor
+    // (SSE2 truncates, which is the floor of values that are not negative).
+    floor_half,
+    // y = x + 1/2, q = fma(y, fl(1/d), 2^23) rounded towards minus infinity,
+    // less 2^23: the floor inside the multiply-add (AVX-512 float blocks).
+    floor_half_down_fused,
+    // y = x - i, q = fma(y, fl(1/d), M) - M with M = 1.5*2^23 (float) or
+    // 1.5*2^52 (double): the sum rounded to nearest is the quotient.
+    nearest_fused,
 };
 
-// The batch function of a path; null when this build has no such path.
-batch_function path_batch(sweep_path path);
+// The constants a vector kernel's proof rests on, exported by its per-set
+// source from the very traits the kernel template uses.
+struct vector_kernel {
+    quotient_rule float_rule;   // the rule of the float blocks
+    quotient_rule double_rule;  // the rule of the double blocks
+    int32_t last_float_cell;    // the highest cell a float block may hold
+    int32_t float_block;        // cells per float block
+    int32_t double_block;       // cells per double block
+};
 
-// Whether this build has the path and this processor and its operating
-// system can run it. The integer sweep runs everywhere.
-bool path_runs_here(sweep_path path);
+// One row per path: the vector rows of the sets this build compiles, widest
+// first, then the integer sweep (kernel null, runs everywhere).
+struct sweep_path {
+    const char *name;             // "avx512", "avx2", "sse2", "neon" or "integer"
+    batch_function batch;
+    bool (*runs_here)();          // this processor and system can run it
+    const vector_kernel *kernel;  // null for the integer sweep
+};
 
-// The path pidigits uses: the widest one that runs here, chosen once.
-sweep_path chosen_path();
+// The table.
+std::span<const sweep_path> sweep_paths();
 
-// "integer", "sse2", "avx2" or "avx512".
-const char *path_name(sweep_path path);
+// The first row that runs here, chosen once.
+const sweep_path &chosen_path();
 
-// The batch functions themselves; the vector ones exist only in builds for
-// x86, each in its own source compiled for its instruction set.
+// The row of that name, or null if this build lacks it.
+const sweep_path *find_path(std::string_view name);
+
+// The batch functions and the kernels' constants; the vector ones exist only
+// in builds that compile their set, each in its own source compiled for it.
 void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+extern const vector_kernel sse2_kernel;
+extern const vector_kernel avx2_kernel;
+extern const vector_kernel avx512_kernel;
+extern const vector_kernel neon_kernel;
+
+}  // namespace text

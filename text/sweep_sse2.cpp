@@ -5,15 +5,16 @@
 
 #include "vector_sweep.h"
 
+namespace text {
+
 namespace {
 
-// Many vectors per register (chains of updates in flight) and few registers.
-// Measured on an AMD EPYC (Zen 4): on x86-64, with its 16 vector registers,
-// two registers of six vectors gave 0.27 ns per update in float (0.07 times
-// the plain loop's 3.8 ns), four of two 0.57, and four of six were best in
-// double. On 32-bit x86, with 8 vector registers, two of six were best in
-// both (0.35 ns in float, under Wine), ahead of two of three or four although
-// their values spill to memory.
+// Many vectors per register (chains of updates in flight) and few registers:
+// on x86-64, with its 16 vector registers, two registers of six vectors in
+// float and four of six in double; on 32-bit x86, with 8, two of six in both,
+// ahead of fewer vectors although their values spill to memory. Re-measure
+// with cmake --build --preset default --target sweep_study &&
+// build/default/bench/sweep_study (bench/run for the programs).
 #if defined(__x86_64__)
 constexpr int float_registers = 2, float_vectors = 6, double_registers = 4, double_vectors = 6;
 #else
@@ -25,6 +26,7 @@ struct sse2_float {
     typedef __m128 vec;
     typedef int32_t ivec __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = float_registers, vectors = float_vectors;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static constexpr int32_t last_float_cell = 107545;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     // Truncation is the floor: the values are not negative.
@@ -42,6 +44,7 @@ struct sse2_double {
     typedef int64_t ivec __attribute__((vector_size(16)));
     typedef int32_t quotients __attribute__((vector_size(8)));
     static constexpr int lanes = 2, registers = double_registers, vectors = double_vectors;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
     static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
@@ -53,3 +56,7 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
 }
+
+const vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();
+
+}  // namespace text

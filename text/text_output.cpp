@@ -5,6 +5,9 @@
 #include "encoding.h"
 #include "run_time_error.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 void write_text(std::FILE *stream, text_view text)
 {
 #if PI_TEXT_WIDTH == 16
@@ -63,3 +66,6 @@ text_file::~text_file()
     if (stream_ != nullptr)
         std::fclose(stream_);
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -6,6 +6,9 @@
 
 #include "text_char.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 // Writes text to stream; 16-bit text is converted on the way (encoding.h).
 // Needs no memory of its own.
 // A failure stays on the stream (std::ferror) until it is flushed or closed.
@@ -35,3 +38,6 @@ public:
 private:
     std::FILE *stream_ = nullptr;
 };
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

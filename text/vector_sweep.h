@@ -1,91 +1,203 @@
-// The exact vector sweep, written once for any vector width. Included only by
-// the sources of the instruction sets (sweep_sse2.cpp, sweep_avx2.cpp,
-// sweep_avx512.cpp), each of which describes its vectors in two small traits
-// structs, one for float blocks and one for double blocks:
+// The exact vector sweep of the text form, written once for every vector
+// width. Included only by the instruction-set sources (sweep_sse2.cpp,
+// sweep_avx2.cpp, sweep_avx512.cpp, sweep_neon.cpp), each compiled with its
+// own flags and giving the traits of its set.
 //
-//   elem, vec          the lane type and the vector of `lanes` of them
-//   ivec               integers of the lane's size, `lanes` of them (masks)
-//   registers, vectors a block register is `vectors` vectors side by side:
-//                      that many chains of updates that do not wait for one
-//                      another
-//   mul_add(a, b, c)   a*b + c; fused or not, as the set has it
-//   floor(a)           rounded towards minus infinity
-//   shift_down(lo, hi) (optional) lanes 1.. of lo down one lane, lane 0 of hi
-//                      into the top lane
-//   quotient(x, r)     (optional) floor(x*r) by a rule of the set's own, in
-//                      place of floor(fl(x*r)); see its proof beside it
-//   last_float_cell    (float only) the highest cell whose quotients are exact
+// Everything here has internal linkage and uses no library function that is
+// inline or a template: such a function, compiled here with AVX-512 enabled,
+// could be the copy the linker keeps for the generic code, and that would
+// fault on a processor without AVX-512.
 //
-// Everything here and in those sources lives in an unnamed namespace and uses
-// no inline function of the standard library: such a function compiled for
-// AVX-512 could be the copy the linker keeps for every other caller too.
+// Traits. Each source gives one struct for float blocks and one for double
+// blocks, with these members:
+//   elem             the lane type, float or double
+//   vec              a vector of `lanes` elems
+//   ivec             a GCC vector of `lanes` signed integers of elem's size;
+//                    the masks of the ramp ticks
+//   lanes            lanes per vector
+//   registers        block registers per block
+//   vectors          vectors per block register, side by side: that many
+//                    chains of updates that do not wait for one another
+//   rule             the quotient_rule the traits implement
+//   last_float_cell  (float traits only) the highest cell a float block may
+//                    hold; at most the rule's reach (below)
+//   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
+//                    multiply-add, a rounded product and a rounded sum where
+//                    it has none
+// and, only where the rule or the set needs them:
+//   floor(a)         (rule floor_half: SSE2, AVX2, AVX-512 double) rounded
+//                    towards minus infinity
+//   quotient(y, r)   (rule floor_half_down_fused: AVX-512 float) q from y and
+//                    r = fl(1/d) in the set's own instruction
+//   shift_down(lo, hi) (SSE2) lanes 1.. of lo down one lane, lane 0 of hi
+//                    into the top lane, where the generic shuffle would not
+//                    compile to the set's best shuffles
 //
-// The sweep. A batch runs `steps` consecutive steps. Cells 1..len-1 are cut
-// into blocks of consecutive cells from cell 1 upward; the blocks are run from
-// the top one down, each through all steps of the batch, and pass the carry of
-// each step to the block below in the carry buffer. Cell 0 then ends each
-// step, one step after the other, in plain integers.
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y = x + o, what the rule
+// divides, and h = v + o, what the lanes hold, with the rule's offset o:
+// 1/2 for the floor rules, -i for the nearest rule; s a step of the batch,
+// t a tick of a block; block = lanes * registers * vectors cells.
 //
-// A block register is `vectors` vectors side by side, lanes*vectors lanes in
-// all (L below), numbered upward from lane 0 of the first vector. The lanes
-// hold the cells transposed: lane l of register r holds cell
-// base + l*registers + r, so a carry moves from register r to r-1 in its
-// lane, and from register 0 of lane l to the top register of lane l-1. A tick
-// updates every register once, top register first; at tick t lane l works on
-// step t-(L-1-l), L the block's lanes, so the lane with the higher cells is
-// ahead and the carry out of lane l+1 is the one lane l needs at the next
-// tick: one shift down by one lane per tick. The skew is per lane, not per
-// cell: the registers of a lane work on the same step, each taking its carry
-// from the register above within the tick, so the chains of updates in flight
-// come from the vectors of a register, which do not wait for one another; on
-// an AMD EPYC (Zen 4) this shape runs as fast as a per-cell skew (AVX-512
-// about 0.021 times the plain loop, see sweep_avx512.cpp). The top lane takes
-// the carry of the block above for its next step from the carry buffer; the
-// carry out of lane 0 is the carry into the block below for step t-(L-1) and
-// goes back into the buffer at that step, whose entry this block has already
-// read. In the first and last L-1 ticks (the ramp ticks) the lanes whose step
-// lies outside the batch are masked: they compute on valid values but keep
-// what they had. The top block reaches above cell len-1 into cells of value
-// 0 that receive carry 0: they stay 0, pass carry 0 and are never loaded or
-// stored.
+// Layout.
+//   Cells 1..len-1 are cut into blocks of `block` consecutive cells from
+// cell 1 upward, and the blocks run from the top one down, each all the
+// steps of the batch before the next. The text form stores cell i at array
+// index i. A block register is `vectors` vectors side by side, L = lanes *
+// vectors lanes in all, numbered upward from lane 0 of its first vector. A
+// block lives in `registers` such registers, transposed: lane l of register
+// r holds cell base + l*registers + r. A carry thus moves from register r to
+// register r-1 in the same lane, and from register 0 of lane l to the top
+// register of lane l-1, the one move across lanes (shift_down). The cells of
+// the top block at len and above are virtual: never loaded or stored, they
+// start at v = 0 and receive carry 0, so x = 0, q = 0 and v stays 0 (y is
+// 1/2 or -i there, within the rule's range, see below).
+//   Cell 0 (divisor 1) ends every step in scalar code once the lowest block
+// is done: x = 10*cell0 + carry[s], cell 0 keeps x % 10, the value is x / 10.
 //
-// Cells hold w = v + 1/2 while a block runs; they are int32 in the array.
-// Float blocks run while the block's top cell is at most last_float_cell,
-// double blocks above. The argument below gives cell 107,545; AVX-512 takes
-// the floor inside its multiply-add and reaches 215,092 (see its source).
+// Skew.
+//   The skew is per lane, not per cell: at tick t lane l works on step
+// s = t - (L-1-l), each lane one step behind the lane above, and the
+// registers of a lane all on the same step. A tick updates the registers top
+// one first, each taking its carry from the register above within the tick;
+// the top register of lane l takes the carry that register 0 of lane l+1
+// gave out at the tick before, for the same step, so one shift down by one
+// lane per tick hands every carry on. The chains of updates in flight are
+// the vectors of a register, which do not wait for one another. This shape
+// runs as fast as a per-cell skew and needs one shift per tick rather than
+// one per register (re-measure: cmake --build --preset default --target
+// sweep_study && build/default/bench/sweep_study, or bench/run). A batch of
+// `steps` steps takes steps + L - 1 ticks; in the first and the last L - 1
+// (the ramp ticks) some lanes' steps lie outside 0..steps-1.
 //
-// Why every quotient is exact. With at most the largest digit count every
-// cell i >= 1 holds 0 <= v < d = 2i+1, the carry c into it is at most 19 (by
-// induction from the top: x <= 10*2i + 19*(i+1) and x/d < 19.5), and so
-// x = 10v + (i+1)c <= 39i + 19. These bounds hold for every valid state (each
-// cell below its divisor, cell 0 below 10), and so do the ones below.
-// - Each tick forms x' = x + 1/2 = (10w - 9/2) + (i+1)c. Every operand, product
-//   and sum here is an integer or half-integer below 2^23 (float blocks, where
-//   i <= 107,545) or 2^52 (double blocks), so each is exact whether or not the
-//   set fuses the multiply and the add.
-// - The quotient is floor(fl(x' * fl(1/d))). Its two roundings put the product
-//   within a relative 2u + u^2 of x'/d (u = 2^-24 for float, 2^-53 for double),
-//   so within x'(2u + u^2)/d of it. x'/d = (2x+1)/(2d) has an odd numerator, so
-//   it lies at least 1/(2d) from every integer, and the floor of anything
-//   closer to it than that is floor(x'/d) = floor(x/d). x'(2u + u^2) < 1/2
-//   holds for x' <= 2^22 - 1 in float: 39*107,545 + 19.5 = 4,194,274.5 is
-//   below, while cell 107,546 reaches 4,194,313.5. In double it holds for
-//   x' < 2^51 - 1, far above 39*2^26 + 19.5.
-// - The new w = x' - q*d: q*d <= x' is an integer below the same bound, the
-//   difference a half-integer, both exact, fused or not.
-// - Masked lanes and the cells above len-1 compute on valid values too, so
-//   every value stays within these bounds and every conversion in range.
+// State held.
+//   The lanes hold h = v + o, converted from the int32 cell on load and back
+// (v = h - o) on store; the array stays int32 between batches. Per cell the
+// block also holds the constants i+1, fl(1/d) (correctly rounded) and -d,
+// and for the nearest rule -9o = 9i. A tick forms
+// y = (i+1)c + (10h - 9o) = x + o, finds q, and the new h = y - q*d
+// (= x - q*d + o). For the floor rules -9o = -9/2 is one constant for all
+// cells, so the tick loads three constants per cell; the nearest rule loads
+// a fourth and saves the separate floor.
+//
+// Quotient rule and float range.
+//   Bounds: with N <= 16,953,818 every value is non-negative and below 2^31.
+// In any valid state (every cell i >= 1 holding 0..2i, cell 0 0..9) the
+// carry into any cell is at most 19: at cell i, x = 10v + (i+1)c <= 39i + 19
+// and x/d < 19.5. So every state the kernels meet, and every random valid
+// state the tests give them, keeps these bounds. u is 2^-24 for float and
+// 2^-53 for double, and |fl(1/d) - 1/d| <= u/d.
+// - floor_half (y = x + 1/2): q = floor(fl(y * fl(1/d))); SSE2 truncates,
+//   the floor of values that are not negative. y/d = (2x+1)/(2d) has an odd
+//   numerator, so it lies at least 1/(2d) from every integer, and the floor
+//   of anything closer to it than that is floor(y/d) = floor(x/d). The two
+//   roundings put the product within y(2u + u^2)/d of y/d, less than 1/(2d)
+//   while y(2u + u^2) < 1/2, that is y <= 2^22 - 1 in float:
+//   39*107,545 + 19.5 = 4,194,274.5 is below, cell 107,546 reaches
+//   4,194,313.5. Float is exact for cells i <= 107,545.
+// - floor_half_down_fused (y = x + 1/2, AVX-512 float): the floor inside one
+//   fused multiply-add, s = y*fl(1/d) + 2^23 rounded once towards minus
+//   infinity. While y*fl(1/d) < 2^23, s lies in [2^23, 2^24), where the
+//   floats are the integers, so s = 2^23 + floor(y*fl(1/d)) and q = s - 2^23
+//   exactly. y*fl(1/d) is within yu/d < 1/(2d) of y/d while y < 2^23, so its
+//   floor is floor(y/d) as above: 39i + 19.5 < 2^23 holds up to cell
+//   215,092 (8,388,607.5). Float is exact for cells i <= 215,092.
+// - nearest_fused (y = x - i): with x = q*d + r, 0 <= r <= 2i,
+//   y/d = q + (r-i)/d and |r-i|/d <= i/d = 1/2 - 1/(2d): y/d lies at least
+//   1/(2d) away from q +- 1/2, so q = round(y/d). The kernel forms
+//   s = fma(y, fl(1/d), M), M = 1.5*2^p (p = 23 for float, 52 for double),
+//   one rounding: s lies in [2^p, 2^(p+1)), where the spacing of the format
+//   is 1, so s = M + round(y*fl(1/d)) and q = s - M exactly. This is right
+//   while |y*fl(1/d) - y/d| <= |y|u/d < 1/(2d), that is |y| < 2^23 in float.
+//   -i <= y <= 38i + 19, so float is exact for cells i <= 220,752.
+// - double, every rule: u = 2^-53 and y < 2^31, far inside each condition;
+//   every cell at every count.
+//   By set: SSE2 and AVX2 floor_half (float to cell 107,545), AVX-512
+// floor_half_down_fused in float and floor_half in double (float to 215,092),
+// NEON nearest_fused (float to 220,752). AVX2 keeps floor_half: nearest_fused
+// loads a fourth constant per cell and ran slower at 30,000 digits, though
+// faster from 32,264 digits on, where its range keeps float blocks above
+// cell 107,545.
+//   Everything else is sums and products of integers and half-integers below
+// 2^23 (float) or 2^52 (double): exact with or without a fused multiply-add.
+// The carry buffer is float for double blocks too: carries are integers of
+// 0..19. The instruction-set sources are compiled with -ffp-contract=off, so
+// the compiler fuses nothing on its own: every rounding counted above is the
+// one written in the code.
+//
+// Masked lanes.
+//   In the ramp ticks the lanes whose step lies outside 0..steps-1 compute
+// like the others, and an integer mask (ivec, from comparing each lane's
+// index with the tick's first and last lane within the batch) blends their
+// old h back in: they keep their value. Their arithmetic is safe and their
+// results reach no real step. A lane before its first step still holds its
+// loaded valid values, after its last step its final valid values; its
+// carry in is the carry out of the lane above at the tick before, which
+// worked on the same step, so was masked too, or the initial 0, or a zero
+// padding entry of the carry buffer. By induction every masked lane divides
+// valid values with carries of 0..19: the same bounds and the same exact
+// rule as a real update, so no value leaves the ranges above, and its q goes
+// only to masked lanes below, or, from lane 0, to no entry (the first L - 1
+// ticks hand nothing down).
+//
+// Carry buffer.
+//   carry[s] holds step s's carry into the top cell of the block about to
+// run: 0 for the top block. At tick t the block reads carry[t+1] for its top
+// lane's next tick and, from tick L - 1 on, writes the carry out of lane 0
+// for step t - (L-1) into carry[t - (L-1)]: each entry is read before it is
+// overwritten, and on return carry[s] is step s's carry into the next lower
+// block. The top lane reads up to carry[steps + L - 1]: the carry_padding
+// entries past the batch are zero and never written, so no tick tests a
+// bound.
+//
+// Float/double split.
+//   Float blocks cover cells 1 .. float_end-1 and double blocks cells
+// float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
+// 1 + (last_float_cell / float_block) * float_block otherwise. The top float
+// block may then reach into virtual cells above len-1, which hold 0 and stay
+// 0: y is 1/2 or -i there, within the float range, since last_float_cell +
+// float_block is far below its end.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "sweep_paths.h"
 
+namespace text {
 namespace {
 
-// Entries of the carry buffer past the batch's last step: the top lane reads
-// this far ahead; they hold carry 0. At least the most lanes of any block.
+// Entries of the carry buffer past the batch's last step, zero: the top lane
+// reads up to L - 1 entries ahead. At least the most lanes of any block.
 constexpr int32_t carry_padding = 64;
+
+// Cells per block, and lanes per block register.
+template <class V>
+constexpr int32_t block = V::lanes * V::registers * V::vectors;
+template <class V>
+constexpr int block_lanes = V::lanes * V::vectors;
+
+// The kernel's constants, for the path table, from the traits the batch uses.
+template <class F, class D>
+constexpr vector_kernel kernel_constants()
+{
+    return {F::rule, D::rule, F::last_float_cell, block<F>, block<D>};
+}
+
+// Whether the rule's offset o is -i (per cell) rather than 1/2.
+template <class V>
+constexpr bool offset_per_cell = V::rule == quotient_rule::nearest_fused;
+
+// The offset o of cell i: h = v + o, y = x + o.
+template <class V>
+inline typename V::elem offset(int32_t i)
+{
+    typedef typename V::elem elem;
+    if constexpr (offset_per_cell<V>)
+        return -static_cast<elem>(i);
+    else
+        return static_cast<elem>(0.5);
+}
 
 template <int... I>
 struct index_list {};
@@ -103,8 +215,7 @@ __attribute__((always_inline)) inline vec shift_down(vec low, vec high, index_li
     return __builtin_shufflevector(low, high, (I + 1)...);
 }
 
-// The traits' own shift where they have one (a set whose shuffles the
-// compiler would not find by itself), a vector shuffle otherwise.
+// The traits' own shift where they have one, a vector shuffle otherwise.
 template <class V>
 __attribute__((always_inline)) inline typename V::vec shift_down(typename V::vec low, typename V::vec high)
 {
@@ -114,15 +225,22 @@ __attribute__((always_inline)) inline typename V::vec shift_down(typename V::vec
         return shift_down(low, high, typename make_index_list<V::lanes>::type());
 }
 
-// The quotient floor(x'/d) from x' and r = fl(1/d): the traits' own rule
-// where they have one, floor(fl(x' * r)) otherwise.
+// q = floor(x/d) from y and r = fl(1/d), by the traits' rule.
 template <class V>
-__attribute__((always_inline)) inline typename V::vec quotient(typename V::vec x, typename V::vec r)
+__attribute__((always_inline)) inline typename V::vec quotient(typename V::vec y, typename V::vec r)
 {
-    if constexpr (requires { V::quotient(x, r); })
-        return V::quotient(x, r);
-    else
-        return V::floor(x * r);
+    typedef typename V::vec vec;
+    typedef typename V::elem elem;
+    if constexpr (V::rule == quotient_rule::floor_half) {
+        return V::floor(y * r);
+    } else if constexpr (V::rule == quotient_rule::floor_half_down_fused) {
+        return V::quotient(y, r);
+    } else {
+        static_assert(V::rule == quotient_rule::nearest_fused);
+        // M = 1.5*2^23 or 1.5*2^52.
+        const vec round = vec{} + (sizeof(elem) == 4 ? static_cast<elem>(12582912.0) : static_cast<elem>(6755399441055744.0));
+        return V::mul_add(y, r, round) - round;
+    }
 }
 
 // The lanes of yes where mask is set, the others of no.
@@ -135,19 +253,20 @@ __attribute__((always_inline)) inline typename V::vec blend(typename V::ivec mas
     return (vec)(((ivec)yes & mask) | ((ivec)no & ~mask));
 }
 
-// Multiplier, fl(1/divisor) and minus the divisor of the cells of one vector.
+// The constants of the cells of one vector: i+1, fl(1/d), -d and, for the
+// nearest rule, 9i.
 template <class V>
 struct cell_constants {
-    typename V::vec multiplier, reciprocal, minus_divisor;
+    typename V::vec multiplier, reciprocal, minus_divisor, nine_i;
 };
 
-// One tick of a block: w[r][k] holds the cells, c[k] the carries into the top
+// One tick of a block: h[r][k] holds the cells, c[k] the carries into the top
 // register. Returns the carry out of lane 0 and shifts the carries down one
 // lane, carry_above into the top lane. With masked, only the lanes set in
 // mask[k] keep their new values.
 template <class V, bool masked>
 __attribute__((always_inline)) inline typename V::elem
-tick(typename V::vec (&w)[V::registers][V::vectors], typename V::vec (&c)[V::vectors],
+tick(typename V::vec (&h)[V::registers][V::vectors], typename V::vec (&c)[V::vectors],
      const cell_constants<V> (&table)[V::registers][V::vectors], const typename V::ivec *mask,
      typename V::elem carry_above)
 {
@@ -160,13 +279,18 @@ tick(typename V::vec (&w)[V::registers][V::vectors], typename V::vec (&c)[V::vec
 #pragma GCC unroll 16
         for (int k = 0; k < V::vectors; k++) {
             const cell_constants<V> &cell = table[r][k];
-            const vec x = V::mul_add(c[k], cell.multiplier, V::mul_add(w[r][k], ten, minus_nine_halves));
-            const vec q = quotient<V>(x, cell.reciprocal);
-            const vec rest = V::mul_add(q, cell.minus_divisor, x);
-            if constexpr (masked)
-                w[r][k] = blend<V>(mask[k], rest, w[r][k]);
+            vec minus_nine_o;
+            if constexpr (offset_per_cell<V>)
+                minus_nine_o = cell.nine_i;
             else
-                w[r][k] = rest;
+                minus_nine_o = minus_nine_halves;
+            const vec y = V::mul_add(c[k], cell.multiplier, V::mul_add(h[r][k], ten, minus_nine_o));
+            const vec q = quotient<V>(y, cell.reciprocal);
+            const vec next = V::mul_add(q, cell.minus_divisor, y);
+            if constexpr (masked)
+                h[r][k] = blend<V>(mask[k], next, h[r][k]);
+            else
+                h[r][k] = next;
             c[k] = q;
         }
     }
@@ -187,50 +311,52 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
     typedef typename V::vec vec;
     typedef typename V::ivec ivec;
     typedef typename V::elem elem;
-    constexpr int R = V::registers, K = V::vectors, W = V::lanes, lanes = W * K;
+    constexpr int R = V::registers, K = V::vectors, W = V::lanes, L = block_lanes<V>;
 
     cell_constants<V> table[R][K];
-    vec w[R][K];
+    vec h[R][K];
     ivec lane_index[K];
     for (int k = 0; k < K; k++)
         for (int j = 0; j < W; j++)
             lane_index[k][j] = k * W + j;
     for (int r = 0; r < R; r++) {
         for (int k = 0; k < K; k++) {
-            vec multiplier = {}, divisor = {}, value = {};
+            vec multiplier = {}, divisor = {}, nine_i = {}, held = {};
             for (int j = 0; j < W; j++) {
                 const int32_t i = base + (k * W + j) * R + r;
                 multiplier[j] = static_cast<elem>(i + 1);
                 divisor[j] = static_cast<elem>(2 * i + 1);
-                value[j] = static_cast<elem>(i < len ? cell[i] : 0);
+                nine_i[j] = static_cast<elem>(9 * i);
+                held[j] = static_cast<elem>(i < len ? cell[i] : 0) + offset<V>(i);
             }
             table[r][k].multiplier = multiplier;
             table[r][k].reciprocal = (vec{} + static_cast<elem>(1)) / divisor;  // correctly rounded
             table[r][k].minus_divisor = -divisor;
-            w[r][k] = value + static_cast<elem>(0.5);
+            table[r][k].nine_i = nine_i;
+            h[r][k] = held;
         }
     }
 
-    // Lanes whose step t-(lanes-1-l) lies within the batch.
+    // Lanes whose step t-(L-1-l) lies within the batch.
     auto ramp_mask = [&](int32_t t, ivec *mask) {
         for (int k = 0; k < K; k++)
-            mask[k] = (lane_index[k] >= ivec{} + (lanes - 1 - t)) & (lane_index[k] <= ivec{} + (steps + lanes - 2 - t));
+            mask[k] = (lane_index[k] >= ivec{} + (L - 1 - t)) & (lane_index[k] <= ivec{} + (steps + L - 2 - t));
     };
 
     vec c[K] = {};
     c[K - 1] = shift_down<V>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
     int32_t t = 0;
-    for (; t < lanes - 1; t++) {  // no step has reached lane 0 yet
+    for (; t < L - 1; t++) {  // no step has reached lane 0 yet
         ivec mask[K];
         ramp_mask(t, mask);
-        tick<V, true>(w, c, table, mask, static_cast<elem>(carry[t + 1]));
+        tick<V, true>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
     }
     for (; t < steps; t++)  // every lane within the batch
-        carry[t - (lanes - 1)] = static_cast<float>(tick<V, false>(w, c, table, nullptr, static_cast<elem>(carry[t + 1])));
-    for (; t <= steps + lanes - 2; t++) {  // the top lanes done
+        carry[t - (L - 1)] = static_cast<float>(tick<V, false>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
+    for (; t <= steps + L - 2; t++) {  // the top lanes done
         ivec mask[K];
         ramp_mask(t, mask);
-        carry[t - (lanes - 1)] = static_cast<float>(tick<V, true>(w, c, table, mask, static_cast<elem>(carry[t + 1])));
+        carry[t - (L - 1)] = static_cast<float>(tick<V, true>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
     }
 
     for (int r = 0; r < R; r++)
@@ -238,36 +364,34 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
             for (int j = 0; j < W; j++) {
                 const int32_t i = base + (k * W + j) * R + r;
                 if (i < len)
-                    cell[i] = static_cast<int32_t>(w[r][k][j] - static_cast<elem>(0.5));
+                    cell[i] = static_cast<int32_t>(h[r][k][j] - offset<V>(i));
             }
 }
 
-// A batch of steps (1..max_batch_steps) over the len cells (len >= 1): float
-// blocks F from cell 1 while their top cell is exact in float, double blocks
-// D above, cell 0 last.
+// A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
+// double blocks D from the top down, the float blocks F below them, cell 0
+// last.
 template <class F, class D>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    constexpr int32_t float_block = F::registers * F::vectors * F::lanes;
-    constexpr int32_t double_block = D::registers * D::vectors * D::lanes;
-    static_assert(F::vectors * F::lanes <= carry_padding && D::vectors * D::lanes <= carry_padding);
+    constexpr int32_t float_block = block<F>;
+    constexpr int32_t double_block = block<D>;
+    static_assert(block_lanes<F> <= carry_padding && block_lanes<D> <= carry_padding);
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
+    if (len == 0)  // no units cell: no step has a value, as in the integer sweep
+        return;
     float carry[max_batch_steps + carry_padding];
     for (int32_t s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
 
-    const int32_t top = len - 1;  // the highest cell
-    int32_t float_blocks = F::last_float_cell / float_block;
-    if (float_blocks > (top + float_block - 1) / float_block)
-        float_blocks = (top + float_block - 1) / float_block;
-    const int32_t float_top = float_blocks * float_block;  // the float blocks' highest cell
-    if (top > float_top) {
-        const int32_t double_blocks = (top - float_top + double_block - 1) / double_block;
-        for (int32_t b = double_blocks - 1; b >= 0; b--)
-            run_block<D>(cell, len, float_top + 1 + b * double_block, steps, carry);
-    }
+    const int32_t float_end =
+        len - 1 <= F::last_float_cell ? len : 1 + (F::last_float_cell / float_block) * float_block;
+    const int32_t float_blocks = (float_end - 1 + float_block - 1) / float_block;
+    const int32_t double_blocks = (len - float_end + double_block - 1) / double_block;
+    for (int32_t b = double_blocks - 1; b >= 0; b--)
+        run_block<D>(cell, len, float_end + b * double_block, steps, carry);
     for (int32_t b = float_blocks - 1; b >= 0; b--)
         run_block<F>(cell, len, 1 + b * float_block, steps, carry);
 
@@ -281,3 +405,4 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 }
 
 }  // namespace
+}  // namespace text

@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "programs.h"
+#include "run_time_stop.h"
 #include "scratch_folder.h"
 
 // The sanitizers' run-times reserve terabytes of address space at the start,
@@ -119,7 +120,7 @@ std::string judge(const SweepCase &c, const Ending &normal, const Ending &e)
 {
     const Result &r = e.outcome;
     // The code address of a run-time error stop differs from run to run.
-    static const std::regex address("at [0-9A-F]+\r\n$");
+    static const std::regex address("at " + pitest::runtime_error_address(0) + "\r\n$");
     auto same_stop = [](const std::string &a, const std::string &b) {
         return std::regex_replace(a, address, "at ADDRESS") == std::regex_replace(b, address, "at ADDRESS");
     };
@@ -135,7 +136,7 @@ std::string judge(const SweepCase &c, const Ending &normal, const Ending &e)
             return "out of memory";
     } else {
         // FILE is created before the computation: untouched or empty.
-        static const std::regex stop("Runtime error 203 at ([0-9A-F]{8}){1,2}\r\n");
+        static const std::regex stop(pitest::runtime_error_pattern(203, 0, "\r\n"));
         if (r.code == 203 && std::regex_match(r.out, stop) && r.err.empty() &&
             (e.file == untouched || e.file == std::optional<std::string>("")))
             return "out of memory";

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 
     const int32_t untouched = 0x5A5A5A5A;
     int32_t value = untouched;
-    const bool accepted = parse_digit_count(text, &value);
+    const bool accepted = text::parse_digit_count(text, &value);
     const std::optional<int32_t> expected = reference(text);
     if (accepted != expected.has_value() || (accepted && value != *expected) ||
         (!accepted && value != untouched)) {

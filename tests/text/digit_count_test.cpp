@@ -22,7 +22,7 @@ class DigitCount : public ::testing::TestWithParam<Conversion> {};
 TEST_P(DigitCount, AcceptsExactlyA32BitNumber)
 {
     int32_t value = -12345;
-    const bool accepted = parse_digit_count(widen(GetParam().arg), &value);
+    const bool accepted = text::parse_digit_count(widen(GetParam().arg), &value);
     ASSERT_EQ(accepted, GetParam().value.has_value());
     if (accepted)
         EXPECT_EQ(value, *GetParam().value);
@@ -70,7 +70,7 @@ TEST(DigitCount16, TakesNoCharacterBeyondAscii)
     int32_t value = -12345;
     for (const char16_t *text : {u"\uFF11\uFF10", u"1\u0130", u"\u0130", u"\u0124A", u"\u012B5",
                                  u"\u01205", u"\u2212" u"5", u"\u0131\u0130"})
-        EXPECT_FALSE(parse_digit_count(text, &value)) << "code unit " << unsigned(text[0]);
+        EXPECT_FALSE(text::parse_digit_count(text, &value)) << "code unit " << unsigned(text[0]);
     EXPECT_EQ(value, -12345);
 }
 #endif

@@ -30,7 +30,7 @@ class Decode : public Utf8Locale, public ::testing::WithParamInterface<Decoding>
 
 TEST_P(Decode, GivesUtf16)
 {
-    EXPECT_EQ(decode_from_locale(GetParam().bytes.c_str()), GetParam().text);
+    EXPECT_EQ(text::decode_from_locale(GetParam().bytes.c_str()), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +53,7 @@ class Encode : public Utf8Locale, public ::testing::WithParamInterface<Encoding>
 
 TEST_P(Encode, GivesTheLocalesBytes)
 {
-    EXPECT_EQ(encode_for_locale(GetParam().text), GetParam().bytes);
+    EXPECT_EQ(text::encode_for_locale(GetParam().text), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeAscii, KeepsOnlyAsciiWhereTheLocaleHasNoMore)
 {
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(encode_for_locale(u"Invalid # digits: 10\u00E9\u03C0"), "Invalid # digits: 10??");
+    EXPECT_EQ(text::encode_for_locale(u"Invalid # digits: 10\u00E9\u03C0"), "Invalid # digits: 10??");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
 
     static void expect_round_trip(const std::string &bytes)
     {
-        EXPECT_EQ(encode_for_locale(decode_from_locale(bytes.c_str())), bytes);
+        EXPECT_EQ(text::encode_for_locale(text::decode_from_locale(bytes.c_str())), bytes);
     }
 };
 

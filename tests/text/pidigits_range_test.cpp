@@ -31,9 +31,9 @@ TEST_P(PiDigitsRange, IsPiOrOneUnitBelowIt)
 {
     constexpr int slice = 100;
     for (int n = GetParam(); n < GetParam() + slice && n <= 2000; n++) {
-        const counted_string text = pidigits(n);
-        ASSERT_EQ(text.size(), static_cast<std::size_t>(n) + 1) << "n=" << n;
-        const std::string digits = narrow(text);
+        const text::counted_string digit_text = text::pidigits(n);
+        ASSERT_EQ(digit_text.size(), static_cast<std::size_t>(n) + 1) << "n=" << n;
+        const std::string digits = narrow(digit_text);
         const std::string exact = pitest::exact_text(n);
         ASSERT_TRUE(digits == exact || digits == one_unit_less(exact))
             << "n=" << n << "\n got: " << digits << "\n  pi: " << exact;

@@ -12,7 +12,7 @@ using pitest::exact_text;
 
 namespace {
 
-std::string digits_for(int32_t n) { return narrow(pidigits(n)); }
+std::string digits_for(int32_t n) { return narrow(text::pidigits(n)); }
 
 // The text with its last digit lowered by one.
 std::string one_low(std::string text)
@@ -57,9 +57,9 @@ class PiDigitsRefused : public ::testing::TestWithParam<int32_t> {};
 TEST_P(PiDigitsRefused, RaisesRangeError)
 {
     try {
-        pidigits(GetParam());
+        text::pidigits(GetParam());
         FAIL() << "no run-time error for n=" << GetParam();
-    } catch (const run_time_error &e) {
+    } catch (const text::run_time_error &e) {
         EXPECT_EQ(e.number, 201);
         EXPECT_NE(e.address, 0u);
     }

@@ -5,6 +5,7 @@
 
 #include "blackbox.h"
 #include "reference.h"
+#include "run_time_stop.h"
 
 using pitest::Case;
 using pitest::exact_text;
@@ -28,7 +29,7 @@ std::string invalid(const std::string &arg) { return "Invalid # digits: " + arg 
 Case stopped(Case c)
 {
     if (c.stdout_to == S::pipe)
-        c.out = "Runtime error " + std::to_string(c.code) + " at ([0-9A-F]{8}){1,2}\n";
+        c.out = pitest::runtime_error_pattern(c.code, 0, "\n");
     c.out_is_pattern = true;
     return c;
 }

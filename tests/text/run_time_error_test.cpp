@@ -26,7 +26,7 @@ class RunTimeErrorMessage : public ::testing::TestWithParam<Message> {};
 TEST_P(RunTimeErrorMessage, FillsTheTemplate)
 {
     const Message &m = GetParam();
-    EXPECT_EQ(run_time_error_message(m.number, m.address, m.address_digits), m.text);
+    EXPECT_EQ(text::run_time_error_message(m.number, m.address, m.address_digits), m.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,14 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The address is where the raising routine was running, so it lies in code,
 // near the function that raised it.
-[[gnu::noinline]] void raise_range_error() { raise_run_time_error(range_error); }
+[[gnu::noinline]] void raise_range_error() { text::raise_run_time_error(text::range_error); }
 
 TEST(RaiseRunTimeError, CarriesTheNumberAndACodeAddress)
 {
     try {
         raise_range_error();
         FAIL() << "nothing raised";
-    } catch (const run_time_error &e) {
+    } catch (const text::run_time_error &e) {
         EXPECT_EQ(e.number, 201);
         const auto start = reinterpret_cast<std::uintptr_t>(&raise_range_error);
         EXPECT_GT(e.address, start);

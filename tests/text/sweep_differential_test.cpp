@@ -34,7 +34,7 @@ pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
 // NUL, which no digit text has.
 void expect_same_texts(int32_t first, int32_t last)
 {
-    pitest::expect_same_texts(first, last, plain_texts, [](int32_t n) { return narrow(pidigits(n)); });
+    pitest::expect_same_texts(first, last, plain_texts, [](int32_t n) { return narrow(text::pidigits(n)); });
 }
 
 // The reference is the spigot of the text programs: the held nines written as

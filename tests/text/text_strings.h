@@ -8,21 +8,21 @@
 #include "text_char.h"
 
 // Each byte of ascii as one character of the build's width.
-inline counted_string widen(std::string_view ascii)
+inline text::counted_string widen(std::string_view ascii)
 {
-    counted_string out;
+    text::counted_string out;
     for (char c : ascii)
-        out += static_cast<text_char>(static_cast<unsigned char>(c));
+        out += static_cast<text::text_char>(static_cast<unsigned char>(c));
     return out;
 }
 
 // Each character as one byte; '#' for a 16-bit character beyond a byte,
 // which no digit text holds.
-inline std::string narrow(const counted_string &text)
+inline std::string narrow(const text::counted_string &text)
 {
     std::string out;
-    for (text_char c : text) {
-        const unsigned long code = static_cast<std::make_unsigned_t<text_char>>(c);
+    for (text::text_char c : text) {
+        const unsigned long code = static_cast<std::make_unsigned_t<text::text_char>>(c);
         out += code < 256 ? static_cast<char>(code) : '#';
     }
     return out;

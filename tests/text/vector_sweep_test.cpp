@@ -1,45 +1,29 @@
-// Each vector path driven directly and compared with the integer sweep on
-// remainder arrays in random valid states: every step value and every cell
-// must match. Arrays of 300,000 cells hold float blocks, double blocks and the
-// seam between them; short arrays hold only a block or two, partly above the
-// top cell.
+// Each vector path of the table driven directly and compared with the integer
+// sweep on remainder arrays in valid states (tests/support/kernel_harness.h):
+// every step value and every cell must match. The lengths come from each
+// kernel's own constants: both sides of every block end, of the float/double
+// seam and of the double blocks above it, and long arrays of 300,000 cells.
 #include "sweep_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <map>
-#include <random>
 #include <string>
-#include <tuple>
 #include <vector>
+
+#include "kernel_harness.h"
 
 namespace {
 
-struct sweep_case {
-    std::string name;
-    int32_t len;
-    std::vector<int32_t> batches;  // steps of the batches run one after another
-    enum { random, largest } state;
-};
-
-// The paths' blocks have 12 to 64 lanes (lanes-1 ticks of ramp at each end)
-// and 12 to 256 cells. The small batches end inside the first ramp of each
-// path, or just past it.
-std::vector<sweep_case> make_cases()
+// The text form's own cases, beside the harness's: long arrays under many
+// short batches, a full batch and more, and the largest values; arrays
+// around the floor rule's last float cell (107,545) and AVX-512's (215,092)
+// at the largest values; and short arrays of one block or two, partly above
+// the top cell, under batches that end inside the first ramp of each path or
+// just past it.
+std::vector<pitest::kernel_case> text_cases()
 {
-    std::vector<sweep_case> cases = {
-        {"Large_FewSteps", 300000, {1, 2, 5, 11, 23, 31, 37, 47, 63, 64, 65}, sweep_case::random},
-        {"Large_FullBatchThenMore", 300000, {4096, 37}, sweep_case::random},
-        {"Large_LargestValues", 300000, {1, 16, 100}, sweep_case::largest},
-        // Every path's last float cell and the seam just above it (cell
-        // 107,545, or 215,092 where the quotient's floor is fused), with x at
-        // its largest there in the first step.
-        {"AroundTheFloatRange", 107600, {33, 40}, sweep_case::largest},
-        {"AroundTheWiderFloatRange", 215200, {33, 40}, sweep_case::largest},
-    };
-    // Short arrays, one block or two, partly above the top cell: every
-    // length to 40, and around the sizes of the blocks (cells 1 to size).
+    std::vector<int32_t> short_random, short_largest;
     std::vector<int32_t> lengths;
     for (int32_t len = 1; len <= 40; len++)
         lengths.push_back(len);
@@ -47,104 +31,91 @@ std::vector<sweep_case> make_cases()
         for (const int32_t len : {size, size + 1, size + 2})
             lengths.push_back(len);
     for (const int32_t len : lengths)
-        cases.push_back({"Cells" + std::to_string(len), len, {1, 6, 70, 300},
-                         len % 2 ? sweep_case::random : sweep_case::largest});
-    return cases;
+        (len % 2 ? short_random : short_largest).push_back(len);
+    return {
+        {"", "LargeFewSteps", {300000}, 11, {1, 2, 5, 11, 23, 31, 37, 47, 63, 64, 65}},
+        {"", "LargeFullBatchThenMore", {300000}, 12, {text::max_batch_steps, 37}},
+        {"", "LargeLargestValues", {300000}, pitest::at_maximum, {1, 16, 100}},
+        {"", "AroundTheFloatRange", {107600}, pitest::at_maximum, {33, 40}},
+        {"", "AroundTheWiderFloatRange", {215200}, pitest::at_maximum, {33, 40}},
+        {"", "ShortRandom", short_random, 13, {1, 6, 70, 300}},
+        {"", "ShortLargest", short_largest, pitest::at_maximum, {1, 6, 70, 300}},
+    };
 }
 
-const std::vector<sweep_case> cases = make_cases();
-
-// A valid state: cell i >= 1 below its divisor 2i+1, cell 0 below 10.
-std::vector<int32_t> initial_cells(const sweep_case &c, unsigned seed)
+// Every case on every vector row of the table.
+std::vector<pitest::kernel_case> cases()
 {
-    std::vector<int32_t> cell(static_cast<std::size_t>(c.len));
-    std::mt19937 random(seed);
-    for (int32_t i = 0; i < c.len; i++) {
-        const int32_t most = i == 0 ? 9 : 2 * i;
-        cell[static_cast<std::size_t>(i)] =
-            c.state == sweep_case::largest ? most : std::uniform_int_distribution<int32_t>(0, most)(random);
+    std::vector<pitest::kernel_case> all;
+    for (const text::sweep_path &row : text::sweep_paths()) {
+        if (row.kernel == nullptr)
+            continue;
+        for (pitest::kernel_case c : pitest::standard_kernel_cases(pitest::shape_of(*row.kernel),
+                                                                    text::max_batch_steps))
+            all.push_back(pitest::on_path(row.name, std::move(c)));
+        for (pitest::kernel_case c : text_cases())
+            all.push_back(pitest::on_path(row.name, std::move(c)));
     }
-    return cell;
+    return all;
 }
 
-// The array and the step values after each batch.
-struct after_batch {
-    std::vector<int32_t> cell;
-    std::vector<uint8_t> value;
-};
-
-std::vector<after_batch> run(sweep_path path, const sweep_case &c, unsigned seed)
-{
-    std::vector<int32_t> cell = initial_cells(c, seed);
-    std::vector<after_batch> after;
-    for (const int32_t steps : c.batches) {
-        std::vector<uint8_t> value(static_cast<std::size_t>(steps), 0xff);
-        path_batch(path)(cell.data(), c.len, steps, value.data());
-        after.push_back({cell, value});
-    }
-    return after;
-}
-
-// The integer sweep's results, computed once for each case.
-const std::vector<after_batch> &reference(std::size_t case_index)
-{
-    static std::map<std::size_t, std::vector<after_batch>> known;
-    auto found = known.find(case_index);
-    if (found == known.end())
-        found = known.emplace(case_index, run(sweep_path::integer, cases[case_index], 1000u + case_index)).first;
-    return found->second;
-}
-
-// The first index at which the two differ, or -1.
-template <class T>
-long first_difference(const std::vector<T> &a, const std::vector<T> &b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (std::size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i])
-            return static_cast<long>(i);
-    return -1;
-}
-
-class VectorSweep : public ::testing::TestWithParam<std::tuple<sweep_path, std::size_t>> {};
+class VectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
 TEST_P(VectorSweep, EqualsTheIntegerSweep)
 {
-    const auto [path, case_index] = GetParam();
-    if (!path_runs_here(path))
-        GTEST_SKIP() << "this build or processor cannot run the " << path_name(path) << " path";
-    const sweep_case &c = cases[case_index];
-    const std::vector<after_batch> got = run(path, c, 1000u + case_index);
-    const std::vector<after_batch> &want = reference(case_index);
-    for (std::size_t b = 0; b < want.size(); b++) {
-        const long value = first_difference(got[b].value, want[b].value);
-        ASSERT_EQ(value, -1) << "batch " << b << ": value of step " << value << " is "
-                             << int(got[b].value[static_cast<std::size_t>(value)]) << ", not "
-                             << int(want[b].value[static_cast<std::size_t>(value)]);
-        const long cell = first_difference(got[b].cell, want[b].cell);
-        ASSERT_EQ(cell, -1) << "batch " << b << ": cell " << cell << " is "
-                            << got[b].cell[static_cast<std::size_t>(cell)] << ", not "
-                            << want[b].cell[static_cast<std::size_t>(cell)];
-    }
+    const text::sweep_path *path = text::find_path(GetParam().path);
+    ASSERT_NE(path, nullptr);
+    if (!path->runs_here())
+        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
+    pitest::expect_same_runs(text::integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep,
-                         ::testing::Combine(::testing::Values(sweep_path::sse2, sweep_path::avx2, sweep_path::avx512),
-                                            ::testing::Range(std::size_t{0}, cases.size())),
-                         [](const ::testing::TestParamInfo<VectorSweep::ParamType> &info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
-                                    cases[std::get<1>(info.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
 
-// Where the build has the vector paths (x86), pidigits runs one of them:
-// every processor that runs these programs has SSE2.
-TEST(ChosenPath, IsAVectorPathOnX86)
+// The table: each set this build compiles has its row, widest first, the
+// integer sweep last, and each row is found by its name.
+TEST(PathTable, HasEverySetOfTheBuildWidestFirst)
 {
-#ifdef PI_VECTOR_SWEEPS
-    EXPECT_TRUE(path_runs_here(sweep_path::sse2));
-    EXPECT_NE(chosen_path(), sweep_path::integer);
-    std::cout << "chosen path here: " << path_name(chosen_path()) << '\n';
+    std::vector<std::string> want;
+#ifdef PI_SWEEP_AVX512
+    want.push_back("avx512");
+#endif
+#ifdef PI_SWEEP_AVX2
+    want.push_back("avx2");
+#endif
+#ifdef PI_SWEEP_SSE2
+    want.push_back("sse2");
+#endif
+#ifdef PI_SWEEP_NEON
+    want.push_back("neon");
+#endif
+    want.push_back("integer");
+    std::vector<std::string> got;
+    for (const text::sweep_path &row : text::sweep_paths()) {
+        got.push_back(row.name);
+        EXPECT_EQ(row.kernel == nullptr, got.back() == "integer") << row.name;
+        EXPECT_EQ(text::find_path(row.name), &row);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(text::find_path("mmx"), nullptr);
+    EXPECT_TRUE(text::find_path("integer")->runs_here());
+}
+
+// Where the build has vector paths, pidigits runs one of them: every
+// processor that runs these programs has SSE2 (x86) or Advanced SIMD (ARM64).
+TEST(ChosenPath, IsAVectorPathWhereTheBuildHasThem)
+{
+#if defined(PI_SWEEP_SSE2) || defined(PI_SWEEP_NEON)
+#ifdef PI_SWEEP_SSE2
+    const char *base_set = "sse2";
+#else
+    const char *base_set = "neon";
+#endif
+    ASSERT_NE(text::find_path(base_set), nullptr) << "the build lacks the " << base_set << " path";
+    EXPECT_TRUE(text::find_path(base_set)->runs_here());
+    EXPECT_NE(text::chosen_path().kernel, nullptr);
+    EXPECT_EQ(&text::chosen_path(), &text::chosen_path());
+    std::cout << "chosen path here: " << text::chosen_path().name << '\n';
 #else
     GTEST_SKIP() << "this build has only the integer sweep";
 #endif

@@ -27,6 +27,7 @@
 #include "blackbox.h"
 #include "printable.h"
 #include "reference.h"
+#include "run_time_stop.h"
 
 namespace fs = std::filesystem;
 using P = pitest::Program;
@@ -88,12 +89,12 @@ const WindowsCase narrow_text[] = {
 };
 
 const WindowsCase stop32[] = {
-    {"address_8_digits",     P::printing, {"-5"},  "Runtime error 201 at [0-9A-F]{8}\r\n", 201},
-    {"quiet_address_8_digits", P::quiet,  {"-5"},  "Runtime error 201 at [0-9A-F]{8}\r\n", 201},
+    {"address_8_digits",     P::printing, {"-5"},  pitest::runtime_error_pattern(201, 8, "\r\n"), 201},
+    {"quiet_address_8_digits", P::quiet,  {"-5"},  pitest::runtime_error_pattern(201, 8, "\r\n"), 201},
 };
 const WindowsCase stop64[] = {
-    {"address_16_digits",    P::printing, {"-5"},  "Runtime error 201 at [0-9A-F]{16}\r\n", 201},
-    {"quiet_address_16_digits", P::quiet, {"-5"},  "Runtime error 201 at [0-9A-F]{16}\r\n", 201},
+    {"address_16_digits",    P::printing, {"-5"},  pitest::runtime_error_pattern(201, 16, "\r\n"), 201},
+    {"quiet_address_16_digits", P::quiet, {"-5"}, pitest::runtime_error_pattern(201, 16, "\r\n"), 201},
 };
 
 class WindowsPrograms : public ::testing::TestWithParam<WindowsCase> {};

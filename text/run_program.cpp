@@ -15,6 +15,9 @@
 #include "run_time_error.h"
 #include "text_output.h"
 
+namespace text {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
 int run_program(const parameters &params)
 {
     if (params.count() == 0) {
@@ -41,7 +44,7 @@ int run_program(const parameters &params)
     return 0;
 #else
     if (params.count() < 2) {
-        write_text(stdout, text::pidigits_showing_progress(n));
+        write_text(stdout, pidigits_showing_progress(n));
         write_line_end(stdout);
         return 0;
     }
@@ -56,7 +59,7 @@ int run_program(const parameters &params)
         write_line_end(stdout);
         return 2;
     }
-    write_text(file.stream(), text::pidigits_showing_progress(n));
+    write_text(file.stream(), pidigits_showing_progress(n));
     write_line_end(file.stream());
     if (!file.close()) {
         write_text(stderr, PI_TEXT("Cannot write "));
@@ -67,3 +70,6 @@ int run_program(const parameters &params)
     return 0;
 #endif
 }
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE
+}  // namespace text

@@ -1,0 +1,26 @@
+// The kernel rows whose quotient rules quotient_check checks: for each form's
+// vector kernel that this build compiles, the emulation of its float rule and
+// of its double rule, and the last cell its float blocks may hold.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The quotient rules, by what they compute (quotient_check.cpp has each).
+enum class emulation {
+    nearest_unfused,        // q = round(fl((x - i) * fl(1/d))) to nearest
+    nearest_fused,          // q = round((x - i) * fl(1/d)), the product not rounded
+    floor_half_truncated,   // q = trunc(fl((x + 1/2) * fl(1/d))), remainder not fused
+    floor_half_fused,       // q = floor(fl((x + 1/2) * fl(1/d))), remainder fused
+    floor_half_down_fused,  // q = floor((x + 1/2) * fl(1/d)), the product not rounded
+};
+
+struct kernel_row {
+    const char *form;  // "buffer", "stream", "text"
+    const char *path;  // the row's name in the form's table
+    emulation float_rule;
+    emulation double_rule;
+    int32_t last_float_cell;
+};
+
+std::vector<kernel_row> kernel_rows();

@@ -1,0 +1,136 @@
+// The kernel harness: drives a form's batch functions directly and compares a
+// candidate (a vector path) with a reference (the integer sweep) on valid
+// remainder arrays. It knows nothing of the forms: it takes plain function
+// pointers and numbers, so every form's vector_sweep_test is written the same
+// way with it.
+//
+// A form's test, in outline:
+//
+//   std::vector<pitest::kernel_case> cases() {
+//       std::vector<pitest::kernel_case> all;
+//       for (const sweep_path &row : sweep_paths())
+//           if (row.kernel)
+//               for (pitest::kernel_case c : pitest::standard_kernel_cases(pitest::shape_of(*row.kernel),
+//                                                                         max_batch_steps))
+//                   all.push_back(pitest::on_path(row.name, std::move(c)));
+//       return all;
+//   }
+//   TEST_P(VectorSweep, SameAsIntegerSweep) {
+//       const sweep_path *path = find_path(GetParam().path);
+//       ...skip unless path->runs_here()...
+//       pitest::expect_same_runs(integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
+//   }
+//   INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pitest {
+
+// A form's batch function: runs `steps` steps over the len cells and stores
+// step s's value in values[s].
+using kernel_batch = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+
+// Where cell i (multiplier i+1, divisor 2i+1; cell 0 the units cell) sits in
+// the array: at index i (buffer, text) or at index len-1-i (stream, the top
+// term first).
+enum class cell_order { bottom_first, top_first };
+
+// The seed that gives every cell its largest value: 2i, the units cell 9. The
+// carries are then at their largest too, so in the first step x reaches its
+// largest value 39i + 19 at every cell.
+constexpr uint32_t at_maximum = 0;
+
+// A valid state of len cells: cell i >= 1 in 0..2i, the units cell in 0..9;
+// random for a seed, or every cell at its maximum. The same seed gives the
+// same cell values in either order.
+std::vector<int32_t> valid_state(int32_t len, uint32_t seed, cell_order order);
+
+// What a kernel's block layout and proof say about the lengths worth testing.
+struct kernel_shape {
+    int32_t float_block;      // cells per float block
+    int32_t double_block;     // cells per double block
+    int32_t last_float_cell;  // the highest cell a float block may hold
+};
+
+// The shape of a form's vector_kernel (any struct with those members).
+template <class Kernel>
+constexpr kernel_shape shape_of(const Kernel &kernel)
+{
+    return {kernel.float_block, kernel.double_block, kernel.last_float_cell};
+}
+
+// The first cell of the double blocks: float blocks cover cells 1 up to
+// float_end - 1, never above last_float_cell.
+int32_t float_end(const kernel_shape &shape);
+
+// Short arrays: every length 0..300, and each side (-1, 0, +1, +2) of every
+// multiple, up to four, of each block size, so that arrays end at every
+// place in the first blocks and at each side of every block end. Sorted,
+// each length once.
+std::vector<int32_t> block_lengths(std::initializer_list<int32_t> block_sizes);
+std::vector<int32_t> block_lengths(const kernel_shape &shape);
+
+// Long arrays around the float/double seam: the top cell just below, at and
+// just above last_float_cell; the array ending at each side of float_end; and
+// at each side of the end of one and two double blocks above it. Sorted, each
+// length once.
+std::vector<int32_t> seam_lengths(const kernel_shape &shape);
+
+// Batch lengths run one after another: 1, 2, a few odd ones (the lanes of a
+// register less one, a prime, longer than a ramp) and a full batch of the
+// form's max_batch_steps.
+std::vector<int32_t> kernel_batches(int32_t max_batch_steps);
+
+// The array and every step's value after batches run one after another on
+// state. Each call gets a values buffer of exactly its step count, filled
+// with 0xff, so a missed or stray store shows (or trips the sanitizer).
+struct kernel_run {
+    std::vector<int32_t> cell;
+    std::vector<uint8_t> values;  // of every step, batch after batch
+};
+kernel_run run_batches(kernel_batch batch, std::vector<int32_t> state, const std::vector<int32_t> &batches);
+
+// Runs reference and candidate from the same state and fails the test with
+// the first step value and the first cell that differ (the step, its batch,
+// the cell, its index, both values). True when they agree.
+bool expect_same_run(kernel_batch reference, kernel_batch candidate, const std::vector<int32_t> &state,
+                     const std::vector<int32_t> &batches, cell_order order);
+
+// One test case of a path: the lengths, each from its own valid state for
+// the seed, and the batches run on each.
+struct kernel_case {
+    std::string path;  // the path's name, as in the form's table: "avx2", "neon" ...
+    std::string name;  // what the case covers, letters and digits: "Blocks", "Seam" ...
+    std::vector<int32_t> lengths;
+    uint32_t seed;     // at_maximum, or the seed of random states
+    std::vector<int32_t> batches;
+};
+
+// "avx2 Seam: lengths 110373..220755 (12), at maximum, batches 1 17 40".
+void PrintTo(const kernel_case &c, std::ostream *os);
+
+// The GoogleTest name of a case: "avx2_Seam".
+std::string kernel_case_name(const ::testing::TestParamInfo<kernel_case> &info);
+
+// The case on that path.
+kernel_case on_path(std::string path, kernel_case c);
+
+// The cases every vector path gets, from its shape: block_lengths with random
+// states and at the maximum, seam_lengths at the maximum and random, and one
+// large array of 300,000 cells with short batches.
+std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps);
+
+// Runs the case: for each length, expect_same_run from valid_state(len, a
+// seed made from c.seed and len, order). The reference's runs are computed
+// once per (reference, length, seed, order, batches) and kept, so that the
+// paths of a form share them. Stops at the first length that differs.
+void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kernel_case &c, cell_order order);
+
+}  // namespace pitest

@@ -1,0 +1,183 @@
+// The kernel harness itself: its length tables reach both sides of every
+// block end and of the float/double seam, its states are valid and reach the
+// maximum, and its comparison fails on a kernel that is wrong in one value
+// or one cell.
+#include "kernel_harness.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+bool holds(const std::vector<int32_t> &lengths, int32_t len)
+{
+    return std::binary_search(lengths.begin(), lengths.end(), len);
+}
+
+// Shapes of today's kernels: (float block, double block, last float cell).
+const pitest::kernel_shape shapes[] = {
+    {16, 8, 110375},   // 4 float lanes by 4 registers, 2 double lanes
+    {64, 32, 220752},  // 8 by 8, 4 by 8
+    {48, 24, 107545},  // a block that is no power of two
+    {256, 128, 215092},
+};
+
+class LengthTables : public ::testing::TestWithParam<pitest::kernel_shape> {};
+
+TEST_P(LengthTables, ReachEachSideOfEveryBlockEnd)
+{
+    const pitest::kernel_shape shape = GetParam();
+    const std::vector<int32_t> lengths = pitest::block_lengths(shape);
+    ASSERT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+    ASSERT_EQ(std::adjacent_find(lengths.begin(), lengths.end()), lengths.end()) << "a length twice";
+    for (int32_t len = 0; len <= 300; len++)
+        EXPECT_TRUE(holds(lengths, len)) << len;
+    for (int32_t block : {shape.float_block, shape.double_block})
+        for (int32_t k = 1; k <= 4; k++)
+            for (int32_t len : {k * block - 1, k * block, k * block + 1, k * block + 2})
+                EXPECT_TRUE(holds(lengths, len)) << "block " << block << ", length " << len;
+}
+
+TEST_P(LengthTables, ReachEachSideOfTheSeam)
+{
+    const pitest::kernel_shape shape = GetParam();
+    const int32_t end = pitest::float_end(shape);
+    // Float blocks start at cell 1 and stop at the last whole block that
+    // keeps below last_float_cell.
+    EXPECT_EQ((end - 1) % shape.float_block, 0);
+    EXPECT_LE(end - 1, shape.last_float_cell);
+    EXPECT_GT(end - 1 + shape.float_block, shape.last_float_cell);
+    const std::vector<int32_t> lengths = pitest::seam_lengths(shape);
+    ASSERT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+    for (int32_t top : {shape.last_float_cell - 1, shape.last_float_cell, shape.last_float_cell + 1})
+        EXPECT_TRUE(holds(lengths, top + 1)) << "top cell " << top;
+    for (int32_t k = 0; k <= 2; k++)
+        for (int32_t side : {-1, 0, 1})
+            EXPECT_TRUE(holds(lengths, end + k * shape.double_block + side))
+                << k << " double blocks, side " << side;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LengthTables, ::testing::ValuesIn(shapes),
+                         [](const ::testing::TestParamInfo<pitest::kernel_shape> &info) {
+                             return "float" + std::to_string(info.param.float_block) + "_last" +
+                                    std::to_string(info.param.last_float_cell);
+                         });
+
+TEST(ValidState, EveryCellBelowItsDivisorAndTheMaximumReached)
+{
+    constexpr int32_t len = 500;
+    for (pitest::cell_order order : {pitest::cell_order::bottom_first, pitest::cell_order::top_first}) {
+        const std::vector<int32_t> top = pitest::valid_state(len, pitest::at_maximum, order);
+        const std::vector<int32_t> random = pitest::valid_state(len, 12345, order);
+        bool below_maximum = false;
+        for (int32_t i = 0; i < len; i++) {
+            const std::size_t k = static_cast<std::size_t>(order == pitest::cell_order::bottom_first ? i : len - 1 - i);
+            const int32_t most = i == 0 ? 9 : 2 * i;
+            EXPECT_EQ(top[k], most) << "cell " << i;
+            EXPECT_GE(random[k], 0) << "cell " << i;
+            EXPECT_LE(random[k], most) << "cell " << i;
+            below_maximum = below_maximum || random[k] < most;
+        }
+        EXPECT_TRUE(below_maximum) << "a random state at the maximum";
+    }
+    // The same cell values in either order.
+    std::vector<int32_t> top_first = pitest::valid_state(len, 7, pitest::cell_order::top_first);
+    std::reverse(top_first.begin(), top_first.end());
+    EXPECT_EQ(top_first, pitest::valid_state(len, 7, pitest::cell_order::bottom_first));
+}
+
+// One pass per step, cell i at index i: the reference of the checks below.
+void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+{
+    for (int32_t s = 0; s < steps; s++) {
+        int32_t c = 0;
+        for (int32_t i = len - 1; i >= 1; i--) {
+            const int32_t x = 10 * cell[i] + (i + 1) * c;
+            c = x / (2 * i + 1);
+            cell[i] = x % (2 * i + 1);
+        }
+        const int32_t x = len > 0 ? 10 * cell[0] + c : 0;
+        if (len > 0)
+            cell[0] = x % 10;
+        values[s] = static_cast<uint8_t>(x / 10);
+    }
+}
+
+// Wrong in the value of the third step of a batch.
+void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+{
+    plain_batch(cell, len, steps, values);
+    if (steps > 2)
+        values[2] = static_cast<uint8_t>(values[2] ^ 1);
+}
+
+// Wrong in the top cell only, after a batch of three steps (the last one
+// below): no step value shows it.
+void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+{
+    plain_batch(cell, len, steps, values);
+    if (len > 1 && steps == 3)
+        cell[len - 1] = cell[len - 1] == 0 ? 1 : 0;
+}
+
+// Leaves the last step's value unstored.
+void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+{
+    uint8_t last = 0;
+    plain_batch(cell, len, steps - 1, values);
+    std::vector<int32_t> copy(cell, cell + len);
+    plain_batch(copy.data(), len, 1, &last);
+    std::copy(copy.begin(), copy.end(), cell);
+}
+
+struct faulty {
+    const char *name;
+    pitest::kernel_batch batch;
+    const char *message;  // what the failure must say
+};
+
+const faulty faults[] = {
+    {"WrongValue", wrong_value, "step 2 (step 2 of batch 0)"},
+    {"WrongTopCell", wrong_top_cell, "cell 99 (index 99)"},
+    {"MissedStore", missed_store, "gives 255"},
+};
+
+void PrintTo(const faulty &f, std::ostream *os) { *os << f.name; }
+
+class Comparison : public ::testing::TestWithParam<faulty> {};
+
+TEST_P(Comparison, FailsOnAFaultyKernelSayingWhere)
+{
+    const std::vector<int32_t> state = pitest::valid_state(100, 5, pitest::cell_order::bottom_first);
+    EXPECT_NONFATAL_FAILURE(
+        pitest::expect_same_run(plain_batch, GetParam().batch, state, {5, 3}, pitest::cell_order::bottom_first),
+        GetParam().message);
+    EXPECT_TRUE(pitest::expect_same_run(plain_batch, plain_batch, state, {5, 3}, pitest::cell_order::bottom_first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Comparison, ::testing::ValuesIn(faults),
+                         [](const ::testing::TestParamInfo<faulty> &info) { return std::string(info.param.name); });
+
+// A case over many lengths reports one failure, at the first length that
+// differs (EXPECT_NONFATAL_FAILURE wants exactly one), with its seed.
+class Cases : public ::testing::TestWithParam<pitest::kernel_case> {};
+
+TEST_P(Cases, OneFailureAtTheFirstLengthThatDiffers)
+{
+    EXPECT_NONFATAL_FAILURE(
+        pitest::expect_same_runs(plain_batch, wrong_value, GetParam(), pitest::cell_order::bottom_first), "len 0, ");
+    pitest::expect_same_runs(plain_batch, plain_batch, GetParam(), pitest::cell_order::bottom_first);
+}
+
+const pitest::kernel_case many_lengths[] = {
+    {"plain", "Blocks", pitest::block_lengths({16, 8}), 1, {3, 5}},
+    {"plain", "AtMaximum", {0, 1, 2, 3, 200}, pitest::at_maximum, {1, 5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Harness, Cases, ::testing::ValuesIn(many_lengths), pitest::kernel_case_name);
+
+}  // namespace
