@@ -1,16 +1,16 @@
-// sweep_study: measures the time per cell update of each path of the buffer
-// form (integer sweep, SSE2, AVX2, AVX-512) against the plain
-// one-step-per-pass loop, over whole runs of N steps in batches as
-// spigot_digits runs them.
+// sweep_study: measures the time per cell update of each path in the buffer
+// form's path table (the vector sets this build has, widest first, then the
+// integer sweep) against the plain one-step-per-pass loop, over whole runs of
+// N steps in batches as spigot_digits runs them.
 //
 // usage: sweep_study [N...]      (default: 10000)
 //
 // Prints, for each N, the median and the least time per update of 5 runs of
 // each path and the median's ratio to the plain loop's; the rounds
 // interleave the paths so that drift and other load hit all alike. Paths
-// that this build or processor cannot run are named and left out. Every
-// path's step values and final array are compared with the plain loop's, and
-// the program fails if any differs.
+// that this processor cannot run are named and left out. Every path's step
+// values and final array are compared with the plain loop's, and the
+// program fails if any differs.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -37,13 +37,13 @@ struct Outcome {
 };
 
 // n steps over the array of n digits, in batches of max_batch_steps.
-Outcome run(batch_function batch, int32_t n)
+Outcome run(buffer::batch_function batch, int32_t n)
 {
     Outcome out{std::vector<int32_t>(static_cast<std::size_t>(10 * n / 3), 2),
                 std::vector<uint8_t>(static_cast<std::size_t>(n)), 0};
     auto t0 = std::chrono::steady_clock::now();
-    for (int32_t done = 0; done < n; done += max_batch_steps)
-        batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(max_batch_steps, n - done),
+    for (int32_t done = 0; done < n; done += buffer::max_batch_steps)
+        batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(buffer::max_batch_steps, n - done),
               out.values.data() + done);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out;
@@ -51,7 +51,7 @@ Outcome run(batch_function batch, int32_t n)
 
 struct Contender {
     const char *name;
-    batch_function batch;
+    buffer::batch_function batch;
 };
 
 }  // namespace
@@ -59,11 +59,11 @@ struct Contender {
 int main(int argc, char **argv)
 {
     std::vector<Contender> contenders = {{"plain", plain_batch}};
-    for (sweep_path path : {path_integer, path_sse2, path_avx2, path_avx512}) {
-        if (path_runs_here(path))
-            contenders.push_back({path_name(path), path_batch(path)});
+    for (const buffer::sweep_path &path : buffer::sweep_paths()) {
+        if (path.runs_here())
+            contenders.push_back({path.name, path.batch});
         else
-            std::printf("the %s path cannot run here: left out\n", path_name(path));
+            std::printf("the %s path cannot run here: left out\n", path.name);
     }
 
     std::vector<int32_t> counts;

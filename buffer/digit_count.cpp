@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace buffer {
+
 bool parse_digit_count(const char *arg, int32_t *count)
 {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(arg);
@@ -25,3 +27,5 @@ bool parse_digit_count(const char *arg, int32_t *count)
     *count = static_cast<int32_t>(value);
     return true;
 }
+
+}  // namespace buffer

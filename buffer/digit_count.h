@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace buffer {
+
 // The largest count for which the spigot's 32-bit arithmetic is exact.
 constexpr int32_t max_digit_count = 16953818;
 
@@ -10,3 +12,5 @@ constexpr int32_t max_digit_count = 16953818;
 // digits up to the first other character; no digits gives 0), without
 // overflow. Returns false when the value lies outside 0..max_digit_count.
 bool parse_digit_count(const char *arg, int32_t *count);
+
+}  // namespace buffer

@@ -2,16 +2,15 @@
 // paths are tested against.
 #include "sweep_paths.h"
 
+namespace buffer {
 namespace {
 
 // Steps that one integer sweep runs over the remainder array together. A
 // step's division at a cell waits for the quotient from the cell above, so
 // one step at a time leaves the divider idle most of the time; with several
-// steps in flight their divisions overlap. On an Intel Xeon at 2.00 GHz four
-// steps took the time per update from 13 ns to under 4, eight were the best,
-// by a few percent, and past eight it grew again. On an AMD EPYC (Zen 4)
-// eight take about 1.7 ns per update, 0.44 times the plain loop's 3.8
-// (bench/sweep_study.cpp).
+// steps in flight their divisions overlap. Eight are the best: fewer leave
+// the divider waiting, more add work per tick. Re-measure: cmake --build
+// --preset default --target sweep_study && build/default/bench/sweep_study.
 constexpr int sweep_steps = 8;
 
 // One step's update of cell i, with the step's running carry; at cell 0
@@ -83,3 +82,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         integer_sweep(cell, len, count, values + done);
     }
 }
+
+}  // namespace buffer

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         return 1;
     }
     int32_t n;
-    if (!parse_digit_count(argv[1], &n)) {
+    if (!buffer::parse_digit_count(argv[1], &n)) {
         std::fprintf(stderr, "Invalid # digits: %s\n", argv[1]);
         return 3;
     }
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     char *text = static_cast<char *>(std::malloc(static_cast<std::size_t>(n) + 2));
     if (text != nullptr) {
 #ifdef PI_QUIET
-        spigot_digits(n, text);
+        buffer::spigot_digits(n, text);
 #else
         // A line on standard error, when it is a terminal, while this lasts.
         buffer::spigot_digits_showing_progress(n, text);

@@ -5,6 +5,8 @@
 
 #include "sweep_paths.h"
 
+namespace buffer {
+
 void spigot_digits(int32_t n, char *text)
 {
     spigot_digits_observed(n, text, nullptr, nullptr);
@@ -26,7 +28,7 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
     }
 
     // The path is chosen once, from what the processor supports.
-    batch_function run_batch = path_batch(chosen_path());
+    batch_function run_batch = chosen_path().batch;
     int32_t predigit = 0;
     int32_t nines = 0;
     int32_t p = 0;
@@ -62,3 +64,5 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
     text[p + 1] = '\0';
     std::free(cell);
 }
+
+}  // namespace buffer

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace buffer {
+
 // Writes the digit text for n digits into text as a NUL-terminated string:
 // "0" (the first predigit) followed by the digits that n steps release, "3"
 // first. Nines still held when the steps run out are not written, and the
@@ -19,3 +21,5 @@ typedef void (*step_observer)(void *context, int32_t steps_done);
 
 // As above, calling observer (when not null) with context after each batch.
 void spigot_digits_observed(int32_t n, char *text, step_observer observer, void *context);
+
+}  // namespace buffer

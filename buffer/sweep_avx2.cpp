@@ -1,40 +1,57 @@
 // The vector sweep with AVX2 and FMA: eight floats or four doubles per
-// register.
+// register, rule nearest_fused, float range up to cell 220,752.
 #include <immintrin.h>
 
 #include "vector_sweep.h"
 
+namespace buffer {
 namespace {
 
-// Registers per block, by measurement (N = 10,000, AMD EPYC (Zen 4), i686
-// under Wine): more than fit, since a few spills cost less than a tick that
-// waits for the latency of the one before.
+typedef float f32x8 __attribute__((vector_size(32)));
+typedef double f64x4 __attribute__((vector_size(32)));
+typedef int32_t i32x8 __attribute__((vector_size(32)));
+typedef int64_t i64x4 __attribute__((vector_size(32)));
+
+// Registers per block: more than the set has, since a few spills cost less
+// than a tick that waits for the latency of the one before. Re-measure:
+// cmake --build --preset default --target sweep_study &&
+// build/default/bench/sweep_study (and the windows-x86 build under Wine).
 constexpr int avx2_registers = 8;
 
 struct avx2_float {
-    typedef float T;
-    typedef f32x8 V;
-    typedef i32x8 I;
-    static constexpr int W = 8;
-    static constexpr int R = avx2_registers;
-    static constexpr bool fused = true;
-    static constexpr T round = round_float;
-    static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
+    using elem = float;
+    using vec = f32x8;
+    using ivec = i32x8;
+    static constexpr int lanes = 8;
+    static constexpr int registers = avx2_registers;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    static constexpr int32_t last_float_cell = float_reach(rule);
+    static vec mul_add(vec a, vec b, vec c) { return (vec)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
 };
 
 struct avx2_double {
-    typedef double T;
-    typedef f64x4 V;
-    typedef i64x4 I;
-    static constexpr int W = 4;
-    static constexpr int R = avx2_registers;
-    static constexpr T round = round_double;
-    static V mul_add(V a, V b, V c) { return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
+    using elem = double;
+    using vec = f64x4;
+    using ivec = i64x4;
+    static constexpr int lanes = 4;
+    static constexpr int registers = avx2_registers;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    static vec mul_add(vec a, vec b, vec c) { return (vec)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
 };
 
 }  // namespace
+
+extern const vector_kernel avx2_kernel = {
+    avx2_float::rule,
+    avx2_double::rule,
+    avx2_float::last_float_cell,
+    avx2_float::lanes * avx2_float::registers,
+    avx2_double::lanes * avx2_double::registers,
+};
 
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
     vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }
+
+}  // namespace buffer

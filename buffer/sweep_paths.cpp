@@ -1,67 +1,79 @@
-// The choice of the path, made from what the processor and the operating
-// system support; nothing else (no setting, no environment) takes part.
+// The path table and the choice of the path, made from what the processor
+// and the operating system support; nothing else (no setting, no
+// environment) takes part.
 #include "sweep_paths.h"
 
-batch_function path_batch(sweep_path path)
-{
-    switch (path) {
-    case path_integer:
-        return integer_batch;
-#ifdef PI_VECTOR_SWEEPS
-    case path_sse2:
-        return sse2_batch;
-    case path_avx2:
-        return avx2_batch;
-    case path_avx512:
-        return avx512_batch;
-#endif
-    default:
-        return nullptr;
-    }
-}
+namespace buffer {
 
-bool path_runs_here(sweep_path path)
+namespace {
+
+// GCC's checks of AVX2 and AVX-512 include the system's support for the
+// wider registers (XGETBV).
+#ifdef PI_SWEEP_AVX512
+bool avx512_runs_here()
 {
-    if (path_batch(path) == nullptr)
-        return false;
-#ifdef PI_VECTOR_SWEEPS
-    // GCC's checks of AVX2 and AVX-512 include the system's support for the
-    // wider registers (XGETBV).
     __builtin_cpu_init();
-    switch (path) {
-    case path_sse2:
-        return __builtin_cpu_supports("sse2");
-    case path_avx2:
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case path_avx512:
-        return __builtin_cpu_supports("avx512f");
-    default:
-        break;
-    }
+    return __builtin_cpu_supports("avx512f");
+}
 #endif
-    return path == path_integer;
+#ifdef PI_SWEEP_AVX2
+bool avx2_runs_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+#endif
+#ifdef PI_SWEEP_SSE2
+bool sse2_runs_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+#endif
+#ifdef PI_SWEEP_NEON
+// Advanced SIMD is part of every AArch64 processor.
+bool neon_runs_here() { return true; }
+#endif
+bool integer_runs_here() { return true; }
+
+const sweep_path paths[] = {
+#ifdef PI_SWEEP_AVX512
+    {"avx512", avx512_batch, avx512_runs_here, &avx512_kernel},
+#endif
+#ifdef PI_SWEEP_AVX2
+    {"avx2", avx2_batch, avx2_runs_here, &avx2_kernel},
+#endif
+#ifdef PI_SWEEP_SSE2
+    {"sse2", sse2_batch, sse2_runs_here, &sse2_kernel},
+#endif
+#ifdef PI_SWEEP_NEON
+    {"neon", neon_batch, neon_runs_here, &neon_kernel},
+#endif
+    {"integer", integer_batch, integer_runs_here, nullptr},
+};
+
+}  // namespace
+
+std::span<const sweep_path> sweep_paths() { return paths; }
+
+const sweep_path &chosen_path()
+{
+    // The integer row, last, always runs.
+    static const sweep_path &chosen = []() -> const sweep_path & {
+        for (const sweep_path &path : paths)
+            if (path.runs_here())
+                return path;
+        return paths[sizeof paths / sizeof paths[0] - 1];
+    }();
+    return chosen;
 }
 
-sweep_path chosen_path()
+const sweep_path *find_path(std::string_view name)
 {
-    const sweep_path widest_first[] = {path_avx512, path_avx2, path_sse2};
-    for (sweep_path path : widest_first)
-        if (path_runs_here(path))
-            return path;
-    return path_integer;
+    for (const sweep_path &path : paths)
+        if (name == path.name)
+            return &path;
+    return nullptr;
 }
 
-const char *path_name(sweep_path path)
-{
-    switch (path) {
-    case path_integer:
-        return "integer";
-    case path_sse2:
-        return "sse2";
-    case path_avx2:
-        return "avx2";
-    case path_avx512:
-        return "avx512";
-    }
-    return "?";
-}
+}  // namespace buffer

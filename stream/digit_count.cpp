@@ -4,6 +4,8 @@
 
 #include "pigenerator.h"
 
+namespace stream {
+
 std::optional<int32_t> parse_digit_count(const char *arg)
 {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(arg);
@@ -27,3 +29,5 @@ std::optional<int32_t> parse_digit_count(const char *arg)
         return std::nullopt;
     return value;
 }
+
+}  // namespace stream

@@ -2,6 +2,8 @@
 // paths are tested against.
 #include "sweep_paths.h"
 
+namespace stream {
+
 namespace {
 
 // One step multiplies the mixed-radix number by 10 and normalises it, top
@@ -13,12 +15,9 @@ namespace {
 // Steps that one integer sweep runs over the remainder array together. A
 // step's division at a cell waits for the quotient from the cell above, so
 // one step at a time leaves the divider idle most of the time; with several
-// steps in flight their divisions overlap. On an Intel Xeon at 2.00 GHz six
-// steps measured a few percent ahead of four and eight with pi_stream_quiet
-// (3.6 to 4 ns per update at 3,000 and 10,000 digits, 13 ns at one step), and
-// ten were slower again. On an AMD EPYC (Zen 4) the plain loop takes about
-// 3.8 ns per update and the buffer form's integer sweep about 1.7 ns (0.44
-// times, bench/sweep_study.cpp).
+// steps in flight their divisions overlap. Six run ahead of four and eight,
+// and ten are slower again; re-measure by changing the count and timing
+// integer_batch over the arrays of 3,000 and 10,000 digits.
 constexpr int sweep_steps = 6;
 
 // Runs count (1..sweep_steps) consecutive steps over cell[0..len-1] in one
@@ -88,3 +87,5 @@ void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         integer_sweep(cell, len, count, values + done);
     }
 }
+
+}  // namespace stream

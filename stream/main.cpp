@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         std::cerr << "usage: pi #DIGITS [FILE]" << std::endl;
         return 1;
     }
-    std::optional<int32_t> n = parse_digit_count(argv[1]);
+    std::optional<int32_t> n = stream::parse_digit_count(argv[1]);
     if (!n) {
         std::cerr << "Invalid # digits: " << argv[1] << std::endl;
         return 3;
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     // Within the accepted counts building can fail only for want of memory.
     std::set_new_handler(memory_exhausted);
 #ifdef PI_QUIET
-    const std::string text = pidigitstring(*n);
+    const std::string text = stream::pidigitstring(*n);
 #else
     // A line on standard error, when it is a terminal, while this lasts. All
     // memory is sought before the steps run, so no Out of memory comes with

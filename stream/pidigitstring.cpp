@@ -1,8 +1,11 @@
 #include "pidigitstring.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pigenerator.h"
+
+namespace stream {
 
 std::string pidigitstring(int32_t n)
 {
@@ -14,9 +17,12 @@ std::string pidigitstring_observed(int32_t n, pigenerator::batch_observer observ
     // The generator first: a count it refuses allocates nothing else.
     pigenerator generator(n, observer, context);
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    // generate works on its own copy of the generator, one call per
-    // character, first character first.
+    // generate works on its own generator, one call per character, first
+    // character first. The builder's generator is moved into it, never
+    // called, so one remainder array exists at a time.
     std::generate(text.begin(), text.end(),
-                  [copy = generator]() mutable { return copy.nextdigit(); });
+                  [own = std::move(generator)]() mutable { return own.nextdigit(); });
     return text;
 }
+
+}  // namespace stream

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace stream {
+
 namespace {
 
 // L = 10*n/3 cells. The product is formed in unsigned arithmetic so that it
@@ -39,8 +41,8 @@ int32_t pigenerator::next_step_value()
         int32_t later_calls = digit_count_ + 1 - calls_;
         int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
         int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
-        path_batch(chosen_path())(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
-                                  ahead_.data());
+        chosen_path().batch(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
+                            ahead_.data());
         if (observer_ != nullptr) {
             steps_run_ += count;
             observer_(observer_context_, steps_run_);
@@ -83,3 +85,5 @@ char pigenerator::nextdigit()
     }
     return digit;
 }
+
+}  // namespace stream

@@ -8,6 +8,8 @@
 
 #include "sweep_paths.h"
 
+namespace stream {
+
 // The largest digit count the generator takes: the largest for which every
 // value of the cell arithmetic fits in signed 32 bits. No value exceeds
 // 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
@@ -58,3 +60,5 @@ private:
     void *observer_context_ = nullptr;
     int32_t steps_run_ = 0;
 };
+
+}  // namespace stream

@@ -1,13 +1,60 @@
-// The vector sweep with AVX2 and FMA: eight float or four double lanes.
-// Registers per block by measurement on an AMD EPYC (Zen 4), see
-// sweep_sse2.cpp.
+// The vector sweep with AVX2 and FMA: eight float or four double lanes, both
+// with floor_half. nearest_fused would take the float blocks up to cell
+// 220,752, but its per-lane refill 9*i and the subtraction of its shift make
+// each float tick slower: it loses where every cell is float (up to 32,264
+// digits) and gains only above, so floor_half keeps the common counts fast.
+// Re-measure by switching the rule and timing `pi_stream_quiet 30000` and
+// `pi_stream_quiet 100000` with hyperfine. Registers per block as for SSE2
+// (sweep_sse2.cpp); re-measure with
+// `cmake --build --preset default --target bench` (bench/run).
+#include <immintrin.h>
+
 #include "vector_sweep.h"
+
+namespace stream {
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr int avx2_registers = 10;
+#else
+constexpr int avx2_registers = 12;
+#endif
+
+struct avx2_float {
+    using elem = float;
+    using vec = __m256;
+    using ivec = int32_t __attribute__((vector_size(32)));
+    static constexpr int lanes = 8;
+    static constexpr int registers = avx2_registers;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int32_t last_float_cell = 107545;
+    static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
+    static vec splat(elem e) { return _mm256_set1_ps(e); }
+    static vec quotient(vec y, vec inverse) { return _mm256_floor_ps(y * inverse); }
+};
+
+struct avx2_double {
+    using elem = double;
+    using vec = __m256d;
+    using ivec = int64_t __attribute__((vector_size(32)));
+    static constexpr int lanes = 4;
+    static constexpr int registers = avx2_registers;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_pd(a, b, c); }
+    static vec splat(elem e) { return _mm256_set1_pd(e); }
+    static vec quotient(vec y, vec inverse) { return _mm256_floor_pd(y * inverse); }
+};
+
+}  // namespace
+
+extern const vector_kernel avx2_kernel = {avx2_float::rule, avx2_double::rule, avx2_float::last_float_cell,
+                                          avx2_float::lanes * avx2_float::registers,
+                                          avx2_double::lanes * avx2_double::registers};
 
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-#if defined(__x86_64__)
-    vector_batch<10, 10>(cell, len, steps, values);
-#else
-    vector_batch<12, 12>(cell, len, steps, values);
-#endif
+    vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
 }
+
+}  // namespace stream

@@ -1,10 +1,14 @@
 // The paths that run a batch of spigot steps over the remainder array (cell
-// k holds term L-k, the top term first), and the choice among them: the
-// integer sweep everywhere, the vector sweeps where the processor has the
+// i at array index len-1-i: the top term first), and the choice among them:
+// the integer sweep everywhere, the vector sweeps where the processor has the
 // instruction set. Every path leaves the same array and the same values.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace stream {
 
 // A batch runs at most this many steps, the last one of a run fewer; its
 // step values fit in bytes (0..10).
@@ -12,36 +16,58 @@ constexpr int32_t max_batch_steps = 4096;
 
 // Runs steps (0..max_batch_steps) steps over cell[0..len-1] and leaves the
 // value of step s in values[s]. The cells must hold a valid state: each cell
-// below its divisor, the last (term 1) below 10.
+// below its divisor, the last (the units cell) below 10.
 using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 
-// Measured on an AMD EPYC (Zen 4), per cell update against the plain
-// one-step-per-pass loop's 3.8 ns (bench/sweep_study.cpp, bench/run): the
-// integer sweep about 1.7 ns (0.44 times), SSE2 0.07 to 0.09 times, AVX2 0.024
-// to 0.034, AVX-512 0.021 to 0.027.
-enum class sweep_path {
-    integer,  // skewed integer division, every processor; the reference
-    sse2,
-    avx2,     // AVX2 with FMA
-    avx512,
+// How a vector block finds its quotient q = floor(x/d); vector_sweep.h gives
+// each rule's proof and range.
+enum class quotient_rule : uint8_t {
+    floor_half,             // floor(fl((x + 1/2) * fl(1/d))): two roundings
+    floor_half_down_fused,  // (x + 1/2)*fl(1/d) + 2^23 in one fused multiply-add rounded down
+    nearest_fused,          // (x - i)*fl(1/d) + 1.5*2^23 in one fused multiply-add rounded to nearest
 };
 
-// The batch function of a path; null when this build has no such path.
-batch_function path_batch(sweep_path path);
+// The constants a vector kernel's proof rests on, exported by its per-set
+// source from the traits its kernel is instantiated with.
+struct vector_kernel {
+    quotient_rule float_rule;    // the rule of the float blocks
+    quotient_rule double_rule;   // the rule of the double blocks
+    int32_t last_float_cell;     // the highest cell a float block may hold
+    int32_t float_block;         // cells per float block
+    int32_t double_block;        // cells per double block
+};
 
-// Whether this build has the path and this processor and system can run it;
-// the integer sweep always can.
-bool path_runs_here(sweep_path path);
+// One row per path this build has: the vector rows widest first, the
+// integer sweep last.
+struct sweep_path {
+    const char *name;             // "avx512", "avx2", "sse2", "neon" or "integer"
+    batch_function batch;
+    bool (*runs_here)();          // this processor and system can run it
+    const vector_kernel *kernel;  // null for the integer sweep
+};
 
-// The path the generator uses: the widest one that runs here, chosen once.
-sweep_path chosen_path();
+// The table.
+std::span<const sweep_path> sweep_paths();
 
-// "integer", "sse2", "avx2" or "avx512".
-const char *path_name(sweep_path path);
+// The path the generator uses: the first row that runs here, chosen once.
+const sweep_path &chosen_path();
 
-// The batch functions themselves; the vector ones exist only in builds for
-// x86, one source each.
+// The row of that name, or null if this build lacks the path.
+const sweep_path *find_path(std::string_view name);
+
+// The batch functions: the integer sweep (every processor, the reference the
+// vector paths are tested against) and one per instruction set, present only
+// in builds that compile that set.
 void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+
+// The constants of each vector kernel, from its own traits.
+extern const vector_kernel sse2_kernel;
+extern const vector_kernel avx2_kernel;
+extern const vector_kernel avx512_kernel;
+extern const vector_kernel neon_kernel;
+
+}  // namespace stream

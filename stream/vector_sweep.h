@@ -1,190 +1,194 @@
-// The vector sweep of the stream form, written once for any vector width.
-// Included only by the instruction-set sources (sweep_sse2.cpp,
-// sweep_avx2.cpp, sweep_avx512.cpp), each compiled with its own flags; the
-// lane operations below are those of the set the including source is built
-// for.
+// The vector sweep of the stream form, written once for any instruction set.
+// Included only by the per-set sources (sweep_sse2.cpp, sweep_avx2.cpp,
+// sweep_avx512.cpp, sweep_neon.cpp), each compiled with its own flags; each
+// defines the traits of its float and double blocks and instantiates
+// vector_batch with them.
 //
 // Everything here has internal linkage and nothing here calls an inline or
 // template function of the standard library: such a function, compiled with
 // -mavx512f in one of these sources, could be the copy the linker keeps for
 // the generic code, and would then fault on a processor without AVX-512.
+//
+// Traits (one struct for float blocks, one for double blocks, per set):
+//   elem              the lane type (float or double)
+//   vec               a vector of `lanes` elems
+//   ivec              integers of elem's size, `lanes` of them (the masks)
+//   lanes             lanes per vector
+//   registers         vector registers per block
+//   rule              the quotient_rule the traits implement
+//   last_float_cell   (float traits only) the highest cell a float block may hold
+//   mul_add(a, b, c)  a*b + c, fused where the set has a fused multiply-add
+//   splat(e)          e in every lane
+//   quotient(y, inv)  q = floor(x/d) from y and inv = fl(1/d), by the rule
+// Everything else is the compiler's generic vector arithmetic (+ - * /,
+// comparisons, bitwise operations on ivec, casts between vec and ivec, which
+// keep the bits, and __builtin_shufflevector).
 #pragma once
 
-#include <immintrin.h>
+#include <cstdint>
 
 #include "sweep_paths.h"
 
+namespace stream {
 namespace {
 
-// Terms are counted here from the bottom, as cell indexes of the mixed-radix
-// number: cell j is term j+1 (multiplier j+1, divisor 2j+1) and lives in
-// cells[len-1-j], since the generator keeps the top term first. Cell 0 is the
-// units cell.
+// Layout.
+// Cell i (multiplier i+1, divisor d = 2i+1) lives at cell[len-1-i], since the
+// generator keeps the top term first; cell 0 is the units cell, done in
+// scalar after the blocks (x = 10*v + c, the cell keeps x mod 10 and the
+// step's value is x / 10). The blocks cover cells 1 .. len-1, top block
+// first; each runs the whole batch before the block below it starts. A block
+// of block = lanes * registers cells from cell base up holds cell
+// base + l*registers + r in lane l of register r: no transposition, each
+// lane a run of consecutive cells. Cells above len-1 in the top block are
+// virtual: they hold 0 and receive carry 0, so they stay 0 (x = 0, q = 0).
 //
-// Exactness. For counts up to max_digit_count every value is a non-negative
-// integer below 2^31, the carry into any cell is at most 19, and at cell j
-// x = 10*v + (j+1)*c <= 39*j + 19 (v < 2j+1). Any valid state - each cell
-// below its divisor, the units cell below 10 - keeps these bounds from step to
-// step, whatever count it came from.
+// Exactness in general. For counts up to max_digit_count every value is a
+// non-negative integer below 2^31, the carry into any cell is at most 19,
+// and at cell i x = 10*v + (i+1)*c <= 39*i + 19 (v <= 2i), so q <= 19. Any
+// valid state - each cell below its divisor, the units cell below 10 - keeps
+// these bounds from step to step, whatever count it came from.
+
+// Skew.
+// At tick t the cell of register r in lane l works on step t - behind, with
+// behind = registers*(lanes-1-l) + (registers-1-r): one step behind the cell
+// above it, which handed it its carry for that step on the tick before. So
+// each register is a chain of updates of its own, registers chains in
+// flight, and the updates of one tick do not wait for each other. The carry
+// out of a lane's bottom register moves down one lane into the top register;
+// that of the bottom lane goes to the carry buffer. The bottom cell lags
+// lag = block - 1 steps; a block runs steps + lag ticks.
+
+// State held.
+// Between ticks the lanes hold h = 10*v + a, a = 1/2 for the floor rules and
+// a = -i for nearest_fused. A tick forms y = (i+1)*c + h = x + a, the
+// quotient q from y, the remainder y - q*d = v' + a (v' = x mod d) and the
+// next h = 10*(v' + a) - 9*a: the refill -9*a is -4.5 in every lane for the
+// floor rules and 9*i for nearest_fused. On load h = 10*v + a, on store
+// v = (h - a) / 10, exact since h - a is the integer 10*v.
+
+// Quotient rule and float range.
+// Every value but the quotient's product is an integer or half-integer whose
+// exact result is representable (below 2^23 in magnitude in the float
+// blocks, below 2^33 in the double blocks), so each operation is exact with
+// or without a fused multiply-add; q is at most 19 and is exact as well.
 //
-// The kernels hold x' = x + 1/2, formed exactly, and take the quotient as
-// q = floor(fl(x' * fl(1/d))) (rule A). Exactly, x'/d = (2x+1)/(2d) has an odd
-// numerator, so it lies at least 1/(2d) away from every integer. The two
-// roundings (of 1/d and of the product) move it by a factor within
-// (1 +- u)^2, u the unit roundoff, so by less than x'/d * (2u + u^2), which
-// is below 1/(2d) while x' * (4u + 2u^2) < 1: then the rounded product lies
-// strictly between the same two integers as x'/d, and its floor is
-// floor(x'/d) = floor(x/d).
-//   float (u = 2^-24): exact for x' < 2^22 - 1, so for cells
-//     j <= 107,545 (39*107545 + 19.5 = 4,194,274.5);
-//   double (u = 2^-53): exact for x' < 2^51, every cell at every count.
-// With AVX-512 the float quotient takes one rounding only (rule B):
-// s = fma(x', fl(1/d), 2^23) rounded toward minus infinity, q = s - 2^23.
-// The exact x' * fl(1/d) is within x'/d * u of x'/d, below 1/(2d) while
-// x' < 2^23, so it lies strictly between the same two integers as x'/d; at
-// most 19, plus 2^23 it falls where floats are the integers, and rounding it
-// down gives 2^23 + floor(x/d). Exact for cells j <= 215,092
-// (39*215092 + 19.5 = 8,388,607.5).
-// Everything else is an integer or half-integer operation whose exact result
-// is representable (below 2^23 in the float blocks, below 2^33 in the double
-// blocks), so it is exact with or without a fused multiply-add: x' = u + m*c
-// with u = 10*v + 1/2, the remainder x' - q*d = v' + 1/2 (q*d <= x'), and
-// 10*(v' + 1/2) - 9/2 = 10*v' + 1/2 for the next step; on the ramp ticks also
-// u + a*(next - u) with a = 0 or 1, and the small integers that give a. The
-// quotient is at most 19, so truncating it to an integer is its floor.
-//
-// Lanes whose step lies outside the batch compute too, on valid cells and
-// carries of at most 19, so within the same bounds; their results are
-// dropped, and their carries reach only cells that are outside the batch too.
-// The lane operations: a*b + c (one rounding where the set has a fused
-// multiply-add, two otherwise; every use is exact either way), floor, the
-// quotient by rule A or B, a scalar in every lane, min and max;
-// last_float_cell is the highest cell a float block may hold. The AVX-512
-// ones use the zero-masking forms where GCC 12 warns about the undefined
-// source of the plain ones.
-#if defined(__AVX512F__)
-struct float_lanes {
-    typedef float T;
-    typedef __m512 V;
-    static constexpr int W = 16;
-    static V mul_add(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
-    static V splat(T x) { return _mm512_set1_ps(x); }
-    static V min(V a, V b) { return _mm512_maskz_min_ps(0xffff, a, b); }
-    static V max(V a, V b) { return _mm512_maskz_max_ps(0xffff, a, b); }
-    static V floor(V y) { return _mm512_maskz_roundscale_ps(0xffff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
-    static constexpr int32_t last_float_cell = 215092;  // rule B
-    static V quotient(V x, V inverse)
-    {
-        const V shift = splat(8388608.0f);  // 2^23
-        return _mm512_fmadd_round_ps(x, inverse, shift, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC) - shift;
-    }
-};
-struct double_lanes {
-    typedef double T;
-    typedef __m512d V;
-    static constexpr int W = 8;
-    static V mul_add(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
-    static V splat(T x) { return _mm512_set1_pd(x); }
-    static V min(V a, V b) { return _mm512_maskz_min_pd(0xff, a, b); }
-    static V max(V a, V b) { return _mm512_maskz_max_pd(0xff, a, b); }
-    static V floor(V y) { return _mm512_maskz_roundscale_pd(0xff, y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
-    static V quotient(V x, V inverse) { return floor(x * inverse); }
-};
-#elif defined(__AVX2__) && defined(__FMA__)
-struct float_lanes {
-    typedef float T;
-    typedef __m256 V;
-    static constexpr int W = 8;
-    static V mul_add(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
-    static V splat(T x) { return _mm256_set1_ps(x); }
-    static V min(V a, V b) { return _mm256_min_ps(a, b); }
-    static V max(V a, V b) { return _mm256_max_ps(a, b); }
-    static V floor(V y) { return _mm256_floor_ps(y); }
-    static constexpr int32_t last_float_cell = 107545;  // rule A
-    static V quotient(V x, V inverse) { return floor(x * inverse); }
-};
-struct double_lanes {
-    typedef double T;
-    typedef __m256d V;
-    static constexpr int W = 4;
-    static V mul_add(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
-    static V splat(T x) { return _mm256_set1_pd(x); }
-    static V min(V a, V b) { return _mm256_min_pd(a, b); }
-    static V max(V a, V b) { return _mm256_max_pd(a, b); }
-    static V floor(V y) { return _mm256_floor_pd(y); }
-    static V quotient(V x, V inverse) { return floor(x * inverse); }
-};
-#elif defined(__SSE2__)
-struct float_lanes {
-    typedef float T;
-    typedef __m128 V;
-    static constexpr int W = 4;
-    static V mul_add(V a, V b, V c) { return a * b + c; }
-    static V splat(T x) { return _mm_set1_ps(x); }
-    static V min(V a, V b) { return _mm_min_ps(a, b); }
-    static V max(V a, V b) { return _mm_max_ps(a, b); }
-    static V floor(V y) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(y)); }
-    static constexpr int32_t last_float_cell = 107545;  // rule A
-    static V quotient(V x, V inverse) { return floor(x * inverse); }
-};
-struct double_lanes {
-    typedef double T;
-    typedef __m128d V;
-    static constexpr int W = 2;
-    static V mul_add(V a, V b, V c) { return a * b + c; }
-    static V splat(T x) { return _mm_set1_pd(x); }
-    static V min(V a, V b) { return _mm_min_pd(a, b); }
-    static V max(V a, V b) { return _mm_max_pd(a, b); }
-    static V floor(V y) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(y)); }
-    static V quotient(V x, V inverse) { return floor(x * inverse); }
-};
-#else
-#error "vector_sweep.h needs SSE2, AVX2 with FMA or AVX-512"
-#endif
+// floor_half: q = floor(fl(y * fl(1/d))), y = x + 1/2. Exactly, y/d =
+//   (2x+1)/(2d) has an odd numerator, so it lies at least 1/(2d) away from
+//   every integer. The two roundings (of 1/d and of the product) move it by a
+//   factor within (1 +- u)^2, u the unit roundoff, so by less than
+//   y/d * (2u + u^2), which is below 1/(2d) while y * (4u + 2u^2) < 1: then
+//   the rounded product lies strictly between the same two integers as y/d,
+//   and its floor is floor(y/d) = floor(x/d).
+//     float (u = 2^-24): exact for y < 2^22 - 1, so for cells
+//       i <= 107,545 (39*107545 + 19.5 = 4,194,274.5);
+//     double (u = 2^-53): exact for y < 2^51, every cell at every count.
+// floor_half_down_fused: s = fma(y, fl(1/d), 2^23) rounded toward minus
+//   infinity, q = s - 2^23, y = x + 1/2. The exact y * fl(1/d) is within
+//   y/d * u of y/d, below 1/(2d) while y < 2^23, so it lies strictly between
+//   the same two integers as y/d; at most 19, plus 2^23 it falls where floats
+//   are the integers, and rounding it down gives 2^23 + floor(x/d). Exact for
+//   cells i <= 215,092 (39*215092 + 19.5 = 8,388,607.5).
+// nearest_fused: s = fma(y, fl(1/d), 1.5*2^23) rounded to nearest,
+//   q = s - 1.5*2^23, y = x - i. Exactly, y/d = q + (v' - i)/d with
+//   |v' - i| <= i, so y/d lies within i/d = 1/2 - 1/(2d) of q. The exact
+//   y * fl(1/d) is within |y|/d * u of y/d, below 1/(2d) while |y| < 2^23,
+//   so it lies less than 1/2 from q; plus 1.5*2^23 it falls where floats are
+//   the integers, and rounding to nearest gives 1.5*2^23 + q. y runs from -i
+//   (cells and carry 0: q = 0, s - 1.5*2^23 = +0) to 38*i + 19, so exact for
+//   cells i <= 220,752 (38*220752 + 19 = 8,388,595).
+// The float blocks of a set hold cells up to its last_float_cell, the double
+// blocks (floor_half everywhere) the cells above. AVX2 keeps floor_half for
+// its float blocks: nearest_fused's refill and shift slow every float tick,
+// which costs more at the common counts than its wider range gains
+// (sweep_avx2.cpp). Virtual cells (v = 0,
+// c = 0) are exact under every rule: y = 1/2 or y = -i with i below 2^22.
+
+// Masked lanes.
+// On a ramp tick (the first and last lag ticks) a lane's cell changes only
+// when its step lies in the batch, first < t < last with first = behind - 1
+// and last = steps + behind: the comparisons give an integer mask (ivec) and
+// the lane keeps its old h where the mask is 0 (a blend of the bits). Masked
+// lanes compute too, on valid cells and carries of at most 19, so within the
+// bounds above; their results are dropped. A masked lane's quotient goes to
+// the cell below on the next tick, where that cell works on the same step,
+// outside the batch as well, or to the carry buffer below entry 0.
+
+// Carry buffer.
+// carry[s] (carry_buffer[pad + s]) is the carry of step s into the top cell
+// of the block running now, and on its return that of step s into the cell below it.
+// pad is at least the largest block, the same below and above the batch's
+// entries: at tick t a block reads carry[t + 1] (up to carry[steps + lag])
+// and writes carry[t - lag] (down to carry[-lag]), so no tick tests a bound.
+// The entries from carry[steps] up start 0 and are never written, so steps
+// outside the batch get carry 0; the entries below carry[0] take the masked
+// lanes' quotients and are never read. The top block reads 0 everywhere.
+
+// Float/double split.
+// Float blocks cover cells 1 .. float_end-1 and double blocks cells
+// float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
+// 1 + (last_float_cell / float_block) * float_block otherwise (the top float
+// block may then reach into virtual cells above len-1).
+
+template <class F>
+constexpr bool centred = F::rule == quotient_rule::nearest_fused;
+
+// a of cell i (State held).
+template <class F>
+typename F::elem offset(int32_t i)
+{
+    using elem = typename F::elem;
+    return centred<F> ? -static_cast<elem>(i) : static_cast<elem>(0.5);
+}
 
 // The carry vector moved down one lane: lane l takes lane l+1, the top lane
 // takes lane 0 of top.
 template <class F>
-typename F::V shift_down(typename F::V c, typename F::V top)
+typename F::vec shift_down(typename F::vec c, typename F::vec top)
 {
-    if constexpr (F::W == 16)
+    if constexpr (F::lanes == 16)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-    else if constexpr (F::W == 8)
+    else if constexpr (F::lanes == 8)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8);
-    else if constexpr (F::W == 4)
+    else if constexpr (F::lanes == 4)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4);
     else
         return __builtin_shufflevector(c, top, 1, 2);
 }
 
+// The per-register constants of a block.
+template <class F>
+struct block_constants {
+    using vec = typename F::vec;
+    vec multiplier[F::registers], divisor[F::registers], inverse[F::registers], refill[F::registers];
+    vec first[F::registers], last[F::registers];
+};
+
 // One tick of a block. Each register updates every lane's cell for that
 // cell's step with the carry c[r] the register above made on the tick before
 // (for the top register: the bottom register of the lane above), and leaves
-// its own carry out in c[r-1] for the next tick; the bottom register's goes to
-// out. So the registers of one tick do not wait for one another. On a ramp
-// tick a cell changes only if its step lies in the batch: first[r] < t <
-// last[r] lane by lane.
-template <class F, int R, bool Ramp>
-__attribute__((always_inline)) inline typename F::V
-tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const typename F::V *divisor,
-     const typename F::V *inverse, const typename F::V *first, const typename F::V *last,
-     typename F::T t)
+// its own carry out in c[r-1] for the next tick; the bottom register's is
+// returned. On a ramp tick only the lanes whose step lies in the batch keep
+// their new h.
+template <class F, bool Ramp>
+__attribute__((always_inline)) inline typename F::vec tick(typename F::vec *h, typename F::vec *c,
+                                                           const block_constants<F> &k, typename F::elem t)
 {
-    typedef typename F::V V;
-    const V ten = F::splat(10), minus_four_half = F::splat(-4.5);
-    const V zero = F::splat(0), one = F::splat(1), now = F::splat(t);
-    V out = zero;
+    using vec = typename F::vec;
+    using ivec = typename F::ivec;
+    const vec ten = F::splat(10), now = F::splat(t), half_refill = F::splat(static_cast<typename F::elem>(-4.5));
+    vec out = F::splat(0);
 #pragma GCC unroll 16
-    for (int r = 0; r < R; r++) {
-        V x = F::mul_add(multiplier[r], c[r], u[r]);           // x' = 10*v + 1/2 + m*c
-        V q = F::quotient(x, inverse[r]);
-        V remainder = F::mul_add(-q, divisor[r], x);           // v' + 1/2
-        V next = F::mul_add(remainder, ten, minus_four_half);  // 10*v' + 1/2
+    for (int r = 0; r < F::registers; r++) {
+        vec y = F::mul_add(k.multiplier[r], c[r], h[r]);       // x + a
+        vec q = F::quotient(y, k.inverse[r]);
+        vec remainder = F::mul_add(-q, k.divisor[r], y);       // v' + a
+        vec next = F::mul_add(remainder, ten, centred<F> ? k.refill[r] : half_refill);  // 10*v' + a
         if constexpr (Ramp) {
-            V active = F::max(zero, F::min(one, F::min(now - first[r], last[r] - now)));
-            u[r] = F::mul_add(active, next - u[r], u[r]);
+            ivec in_batch = (ivec)(k.first[r] < now) & (ivec)(now < k.last[r]);
+            h[r] = (vec)(((ivec)next & in_batch) | ((ivec)h[r] & ~in_batch));
         } else {
-            u[r] = next;
+            h[r] = next;
         }
         if (r > 0)
             c[r - 1] = q;
@@ -194,113 +198,103 @@ tick(typename F::V *u, typename F::V *c, const typename F::V *multiplier, const 
     return out;
 }
 
-// Runs the batch's steps over one block: the R*W cells from cell base up, in R
-// registers of W lanes, lane l of register r holding cell base + l*R + r.
-// Cells at or above len are virtual: 0, with carry 0 into them, they stay 0.
-// The carry buffer carry[s] holds the carry of step s into the block's top
-// cell, and on return the block's carry out of step s into the cell below it.
-//
-// At tick t the cell of register r in lane l works on step
-// t - R*(W-1-l) - (R-1-r): one step behind the cell above it, which handed it
-// its carry for that step on the tick before. So the skew is per cell, and
-// each register is a chain of updates of its own: R chains in flight. The
-// carry out of a lane's bottom register moves down one lane into the top
-// register. On the first and the last R*W-1 ticks (the ramp ticks) some
-// cells have no step and are left as they are.
-template <class F, int R>
-void run_block(int32_t *cells, int32_t len, int32_t base, int32_t steps, float *carry)
+// Runs the batch's steps over the block of cells base .. base + block - 1.
+template <class F>
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
 {
-    typedef typename F::T T;
-    typedef typename F::V V;
-    constexpr int W = F::W;
-    constexpr int32_t lag = R * W - 1;  // the bottom cell's step is t - lag
+    using elem = typename F::elem;
+    using vec = typename F::vec;
+    constexpr int lanes = F::lanes, registers = F::registers;
+    constexpr int32_t lag = registers * lanes - 1;
 
-    V u[R], c[R], multiplier[R], divisor[R], inverse[R], first[R], last[R];
-    for (int r = 0; r < R; r++) {
-        T m[W], d[W], v[W], f[W], e[W];
-        for (int l = 0; l < W; l++) {
-            int32_t j = base + l * R + r;
-            int32_t behind = R * (W - 1 - l) + (R - 1 - r);
-            m[l] = static_cast<T>(j + 1);
-            d[l] = static_cast<T>(2 * j + 1);
-            v[l] = static_cast<T>(j < len ? 10 * cells[len - 1 - j] : 0) + static_cast<T>(0.5);
-            f[l] = static_cast<T>(behind - 1);
-            e[l] = static_cast<T>(steps + behind);
+    vec h[registers], c[registers];
+    block_constants<F> k;
+    for (int r = 0; r < registers; r++) {
+        elem m[lanes], d[lanes], hold[lanes], refill[lanes], first[lanes], last[lanes];
+        for (int l = 0; l < lanes; l++) {
+            const int32_t i = base + l * registers + r;
+            const int32_t behind = registers * (lanes - 1 - l) + (registers - 1 - r);
+            m[l] = static_cast<elem>(i + 1);
+            d[l] = static_cast<elem>(2 * i + 1);
+            hold[l] = static_cast<elem>(i < len ? 10 * cell[len - 1 - i] : 0) + offset<F>(i);
+            refill[l] = -9 * offset<F>(i);
+            first[l] = static_cast<elem>(behind - 1);
+            last[l] = static_cast<elem>(steps + behind);
         }
-        __builtin_memcpy(&multiplier[r], m, sizeof multiplier[r]);
-        __builtin_memcpy(&divisor[r], d, sizeof divisor[r]);
-        __builtin_memcpy(&u[r], v, sizeof u[r]);
-        __builtin_memcpy(&first[r], f, sizeof first[r]);
-        __builtin_memcpy(&last[r], e, sizeof last[r]);
+        __builtin_memcpy(&k.multiplier[r], m, sizeof m);
+        __builtin_memcpy(&k.divisor[r], d, sizeof d);
+        __builtin_memcpy(&h[r], hold, sizeof hold);
+        __builtin_memcpy(&k.first[r], first, sizeof first);
+        __builtin_memcpy(&k.last[r], last, sizeof last);
+        if constexpr (centred<F>)
+            __builtin_memcpy(&k.refill[r], refill, sizeof refill);  // the floor rules' is a constant
         // In the vector unit, so that it is rounded once even where scalar
         // arithmetic would use the wider x87 registers.
-        inverse[r] = F::splat(1) / divisor[r];
+        k.inverse[r] = F::splat(1) / k.divisor[r];
         c[r] = F::splat(0);
     }
-    c[R - 1][W - 1] = steps > 0 ? static_cast<T>(carry[0]) : 0;
+    c[registers - 1][lanes - 1] = static_cast<elem>(carry[0]);
 
     const int32_t ticks = steps + lag;
-    auto pass_carry = [&](int32_t t, V out) {
-        if (t >= lag)
-            carry[t - lag] = static_cast<float>(out[0]);
-        T top = t + 1 < steps ? static_cast<T>(carry[t + 1]) : 0;
-        c[R - 1] = shift_down<F>(out, F::splat(top));
+    auto pass_carry = [&](int32_t t, vec out) {
+        carry[t - lag] = static_cast<float>(out[0]);
+        c[registers - 1] = shift_down<F>(out, F::splat(static_cast<elem>(carry[t + 1])));
     };
 
     int32_t t = 0;
     for (; t < lag && t < ticks; t++)
-        pass_carry(t, tick<F, R, true>(u, c, multiplier, divisor, inverse, first, last, static_cast<T>(t)));
+        pass_carry(t, tick<F, true>(h, c, k, static_cast<elem>(t)));
     for (; t < steps; t++)
-        pass_carry(t, tick<F, R, false>(u, c, multiplier, divisor, inverse, first, last, 0));
+        pass_carry(t, tick<F, false>(h, c, k, 0));
     for (; t < ticks; t++)
-        pass_carry(t, tick<F, R, true>(u, c, multiplier, divisor, inverse, first, last, static_cast<T>(t)));
+        pass_carry(t, tick<F, true>(h, c, k, static_cast<elem>(t)));
 
-    for (int r = 0; r < R; r++) {
-        V exact = (u[r] - F::splat(0.5)) / F::splat(10);  // exact: v is an integer
-        T v[W];
-        __builtin_memcpy(v, &exact, sizeof v);
-        for (int l = 0; l < W; l++) {
-            int32_t j = base + l * R + r;
-            if (j < len)
-                cells[len - 1 - j] = static_cast<int32_t>(v[l]);
+    for (int r = 0; r < registers; r++) {
+        elem hold[lanes];
+        __builtin_memcpy(hold, &h[r], sizeof hold);
+        for (int l = 0; l < lanes; l++) {
+            const int32_t i = base + l * registers + r;
+            if (i < len)
+                cell[len - 1 - i] = static_cast<int32_t>((hold[l] - offset<F>(i)) / 10);
         }
     }
 }
 
-// A whole batch: the blocks from the top one down to cell 1 - float blocks
-// of R32 registers while a block's top cell is within the float range,
-// double blocks of R64 registers above - then the units cell, scalar:
-// x = 10*cell + carry, the cell keeps x mod 10 and x / 10 is the step's value.
-template <int R32, int R64>
-void vector_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+// A whole batch: the double blocks from the top one down, then the float
+// blocks, then the units cell.
+template <class Float, class Double>
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
 {
-    float carry[max_batch_steps];
-    for (int32_t s = 0; s < steps; s++)
-        carry[s] = 0;
+    constexpr int32_t float_block = Float::lanes * Float::registers;
+    constexpr int32_t double_block = Double::lanes * Double::registers;
+    constexpr int32_t pad = float_block > double_block ? float_block : double_block;
+    float carry_buffer[pad + max_batch_steps + pad];
+    for (float &entry : carry_buffer)
+        entry = 0;
+    float *carry = carry_buffer + pad;
 
-    if (len >= 2) {
-        const int32_t top = len - 1;
-        constexpr int32_t float_cells = R32 * float_lanes::W, double_cells = R64 * double_lanes::W;
-        constexpr int32_t last_float_cell = float_lanes::last_float_cell;
-        const int32_t float_blocks =
-            top <= last_float_cell ? (top + float_cells - 1) / float_cells : last_float_cell / float_cells;
-        const int32_t double_base = 1 + float_blocks * float_cells;
-        const int32_t double_blocks =
-            double_base <= top ? (top - double_base + double_cells) / double_cells : 0;
-        for (int32_t b = double_blocks - 1; b >= 0; b--)
-            run_block<double_lanes, R64>(cells, len, double_base + b * double_cells, steps, carry);
-        for (int32_t b = float_blocks - 1; b >= 0; b--)
-            run_block<float_lanes, R32>(cells, len, 1 + b * float_cells, steps, carry);
+    if (steps > 0 && len >= 2) {
+        constexpr int32_t last_float_cell = Float::last_float_cell;
+        const int32_t float_end =
+            len - 1 <= last_float_cell ? len : 1 + (last_float_cell / float_block) * float_block;
+        if (float_end <= len - 1)
+            for (int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
+                 base >= float_end; base -= double_block)
+                run_block<Double>(cell, len, base, steps, carry);
+        if (float_end >= 2)
+            for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block)
+                run_block<Float>(cell, len, base, steps, carry);
     }
 
-    int32_t units = len > 0 ? cells[len - 1] : 0;
+    int32_t units = len > 0 ? cell[len - 1] : 0;
     for (int32_t s = 0; s < steps; s++) {
         int32_t x = 10 * units + static_cast<int32_t>(carry[s]);
         units = x % 10;
         values[s] = static_cast<uint8_t>(x / 10);
     }
     if (len > 0)
-        cells[len - 1] = units;
+        cell[len - 1] = units;
 }
 
 }  // namespace
+}  // namespace stream

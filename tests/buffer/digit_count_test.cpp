@@ -21,7 +21,7 @@ class BufferDigitCount : public ::testing::TestWithParam<Conversion> {};
 TEST_P(BufferDigitCount, ReadsLikeAtoiWithinTheExactRange)
 {
     int32_t n = -12345;
-    bool accepted = parse_digit_count(GetParam().arg.c_str(), &n);
+    bool accepted = buffer::parse_digit_count(GetParam().arg.c_str(), &n);
     ASSERT_EQ(accepted, GetParam().count.has_value());
     if (accepted)
         EXPECT_EQ(n, *GetParam().count);

@@ -16,7 +16,7 @@ namespace {
 std::string digits_for(int32_t n)
 {
     std::vector<char> buf(static_cast<std::size_t>(std::max(n, 0)) + 2, 'x');
-    spigot_digits(n, buf.data());
+    buffer::spigot_digits(n, buf.data());
     return buf.data();
 }
 
@@ -103,7 +103,7 @@ TEST_P(SpigotGuard, LeavesBytesPastTheTextAlone)
     const int32_t n = GetParam();
     const std::size_t size = static_cast<std::size_t>(std::max(n, 0)) + 2;
     std::vector<char> buf(size + 16, '\x5a');
-    spigot_digits(n, buf.data());
+    buffer::spigot_digits(n, buf.data());
     for (std::size_t i = size; i < buf.size(); i++)
         ASSERT_EQ(buf[i], '\x5a') << "byte " << i << " written for n=" << n;
     EXPECT_LT(std::string(buf.data()).size(), size);

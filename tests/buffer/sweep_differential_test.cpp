@@ -33,7 +33,7 @@ std::string swept_text(int32_t n)
 {
     const std::size_t size = static_cast<std::size_t>(n) + 2;
     std::vector<char> buf(size + 8, '\x5a');
-    spigot_digits(n, buf.data());
+    buffer::spigot_digits(n, buf.data());
     for (std::size_t i = size; i < buf.size(); i++)
         EXPECT_EQ(buf[i], '\x5a') << "byte " << i << " written for n=" << n;
     return buf.data();

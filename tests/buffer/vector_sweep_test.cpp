@@ -1,150 +1,93 @@
-// Each vector path of the buffer form driven directly and compared with the
-// integer sweep: random valid states (every cell below its divisor, cell 0
-// below 10) and states at the maximum, arrays large enough for float blocks,
-// double blocks and their seam, batches of many lengths, short arrays.
+// Each vector path of the buffer form's table driven directly and compared
+// with the integer sweep (tests/support/kernel_harness.h): valid states at
+// random and at the maximum, arrays ending at each side of every block end,
+// at the float/double seam of the path and of the other rule, one large
+// array, and batches of many lengths one after another.
 #include "sweep_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "kernel_harness.h"
+
 namespace {
 
-// Every cell at its largest valid value (2i, cell 0 at 9): the carries are
-// then at their largest too, so x reaches 39i + 19 at every cell.
-constexpr uint32_t at_maximum = 0;
-
-// A valid state of len cells: random for a seed, or at_maximum.
-std::vector<int32_t> valid_state(int32_t len, uint32_t seed)
+// The buffer form's own cases, beside the harness's standard ones.
+std::vector<pitest::kernel_case> buffer_cases()
 {
-    std::vector<int32_t> cell(static_cast<std::size_t>(len));
-    std::mt19937 random(seed);
-    for (int32_t i = 0; i < len; i++) {
-        int32_t top = i == 0 ? 9 : 2 * i;
-        cell[static_cast<std::size_t>(i)] =
-            seed == at_maximum ? top : std::uniform_int_distribution<int32_t>(0, top)(random);
+    using pitest::at_maximum;
+    const int32_t full = buffer::max_batch_steps;
+    return {
+        // full batches over an array with float blocks, the seam and double blocks
+        {"", "LargeFullBatch", {300000}, 7, {full}},
+        {"", "LargeThreeBatches", {300000}, 8, {full, 1000, 129}},
+        {"", "LargeAtMaximum", {300000}, at_maximum, {300}},
+        // a length past every block size's first multiples
+        {"", "Thousand", {1000}, 1100, {1, 5, 37, 300, 2}},
+        // the ends of the float range of both rules (110,375 without FMA,
+        // 220,752 with): the top cell just below, at and just above each
+        {"", "FloatRangeEnds", {110375, 110376, 110377, 220752, 220753, 220754}, at_maximum, {40}},
+    };
+}
+
+// Every case on every vector row of the table.
+std::vector<pitest::kernel_case> cases()
+{
+    std::vector<pitest::kernel_case> all;
+    for (const buffer::sweep_path &row : buffer::sweep_paths()) {
+        if (row.kernel == nullptr)
+            continue;
+        for (pitest::kernel_case c :
+             pitest::standard_kernel_cases(pitest::shape_of(*row.kernel), buffer::max_batch_steps))
+            all.push_back(pitest::on_path(row.name, std::move(c)));
+        for (pitest::kernel_case c : buffer_cases())
+            all.push_back(pitest::on_path(row.name, std::move(c)));
     }
-    return cell;
+    return all;
 }
 
-struct Run {
-    std::vector<int32_t> cell;
-    std::vector<uint8_t> values;  // of every step, batch after batch
-};
+class BufferVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
-Run run_batches(batch_function run, std::vector<int32_t> cell, const std::vector<int> &batches)
+// A build without vector paths has no cases.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BufferVectorSweep);
+
+TEST_P(BufferVectorSweep, SameAsIntegerSweep)
 {
-    Run result{std::move(cell), {}};
-    for (int steps : batches) {
-        std::vector<uint8_t> values(static_cast<std::size_t>(steps), 0xff);
-        run(result.cell.data(), static_cast<int32_t>(result.cell.size()), steps, values.data());
-        result.values.insert(result.values.end(), values.begin(), values.end());
+    const buffer::sweep_path *path = buffer::find_path(GetParam().path);
+    ASSERT_NE(path, nullptr);
+    if (!path->runs_here())
+        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
+    pitest::expect_same_runs(buffer::integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+
+// The table: the vector rows widest first, the integer sweep last, each name
+// found; the chosen path is the first row that runs here.
+TEST(BufferSweepPaths, TableAndChoice)
+{
+    const auto rows = buffer::sweep_paths();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_STREQ(rows.back().name, "integer");
+    EXPECT_EQ(rows.back().kernel, nullptr);
+    EXPECT_TRUE(rows.back().runs_here());
+    int32_t wider = INT32_MAX;
+    for (const buffer::sweep_path &row : rows) {
+        EXPECT_EQ(buffer::find_path(row.name), &row);
+        if (row.kernel != nullptr) {
+            EXPECT_LE(row.kernel->float_block, wider) << row.name << " is listed after a narrower path";
+            wider = row.kernel->float_block;
+        }
     }
-    return result;
+    EXPECT_EQ(buffer::find_path("no such path"), nullptr);
+    const buffer::sweep_path *first_running = nullptr;
+    for (const buffer::sweep_path &row : rows)
+        if (first_running == nullptr && row.runs_here())
+            first_running = &row;
+    EXPECT_EQ(&buffer::chosen_path(), first_running);
 }
-
-// Compares path's run with the integer sweep's, reporting the first step
-// value and the first cell that differ.
-void expect_as_integer_sweep(sweep_path path, int32_t len, uint32_t seed, const std::vector<int> &batches)
-{
-    std::vector<int32_t> start = valid_state(len, seed);
-    Run want = run_batches(integer_batch, start, batches);
-    Run got = run_batches(path_batch(path), start, batches);
-    std::string where = "len " + std::to_string(len) + ", seed " + std::to_string(seed);
-    for (std::size_t s = 0; s < want.values.size(); s++)
-        if (got.values[s] != want.values[s]) {
-            ADD_FAILURE() << where << ": step " << s << " gives " << int(got.values[s]) << ", not "
-                          << int(want.values[s]);
-            break;
-        }
-    for (std::size_t i = 0; i < want.cell.size(); i++)
-        if (got.cell[i] != want.cell[i]) {
-            ADD_FAILURE() << where << ": cell " << i << " holds " << got.cell[i] << ", not " << want.cell[i];
-            break;
-        }
-}
-
-const sweep_path vector_paths[] = {path_sse2, path_avx2, path_avx512};
-
-#define SKIP_UNLESS_RUNS(path) \
-    if (!path_runs_here(path))    \
-    GTEST_SKIP() << "this build or processor cannot run the " << path_name(path) << " path"
-
-// Large arrays: 300,000 cells take float blocks, the seam and double blocks
-// of every path.
-struct Batches {
-    const char *name;
-    uint32_t seed;
-    std::vector<int> batches;
-};
-
-void PrintTo(const Batches &b, std::ostream *os) { *os << b.name; }
-
-const Batches large_cases[] = {
-    {"one_step", 1, {1}},
-    {"two_steps", 2, {2}},
-    {"three_steps", 3, {3}},    // one less than the lanes of SSE2 floats
-    {"seven_steps", 4, {7}},    // ... of AVX2 floats
-    {"fifteen_steps", 5, {15}}, // ... of AVX-512 floats
-    {"thirty_seven_steps", 6, {37}},
-    {"a_full_batch", 7, {max_batch_steps}},
-    {"three_batches", 8, {max_batch_steps, 1000, 129}},
-    {"at_maximum", at_maximum, {300}},
-};
-
-constexpr int32_t large_len = 300000;
-
-class LargeArray : public ::testing::TestWithParam<std::tuple<sweep_path, Batches>> {};
-
-TEST_P(LargeArray, SameAsIntegerSweep)
-{
-    sweep_path path = std::get<0>(GetParam());
-    SKIP_UNLESS_RUNS(path);
-    const Batches &b = std::get<1>(GetParam());
-    expect_as_integer_sweep(path, large_len, b.seed, b.batches);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, LargeArray,
-                         ::testing::Combine(::testing::ValuesIn(vector_paths), ::testing::ValuesIn(large_cases)),
-                         [](const auto &info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
-
-class ShortArrays : public ::testing::TestWithParam<sweep_path> {};
-
-// Lengths 0..40 and lengths around the block sizes (16 to 128 cells: 8 or 4
-// registers of 2 to 16 lanes), from one to several hundred steps.
-TEST_P(ShortArrays, SameAsIntegerSweep)
-{
-    SKIP_UNLESS_RUNS(GetParam());
-    std::vector<int32_t> lens;
-    for (int32_t len = 0; len <= 40; len++)
-        lens.push_back(len);
-    for (int32_t block : {16, 32, 64, 128})
-        for (int32_t len : {block, block + 1, block + 2, 2 * block, 2 * block + 1, 2 * block + 2})
-            lens.push_back(len);
-    lens.push_back(1000);
-    for (int32_t len : lens)
-        for (const std::vector<int> &batches : {std::vector<int>{1}, {5}, {37}, {300, 2}})
-            expect_as_integer_sweep(GetParam(), len, static_cast<uint32_t>(len + 100), batches);
-}
-
-// The last cell of the float range (110,375 without FMA, 220,752 with), the
-// top cell of the array just below it, at it and just above it, every cell
-// at its maximum.
-TEST_P(ShortArrays, AtTheEndsOfTheFloatRange)
-{
-    SKIP_UNLESS_RUNS(GetParam());
-    for (int32_t top : {110375, 220752})
-        for (int32_t len : {top, top + 1, top + 2})
-            expect_as_integer_sweep(GetParam(), len, at_maximum, {40});
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, ShortArrays, ::testing::ValuesIn(vector_paths),
-                         [](const auto &info) { return std::string(path_name(info.param)); });
 
 }  // namespace

@@ -20,7 +20,7 @@ class StreamDigitCount : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(StreamDigitCount, ReadsLikeAtoiWithinTheExactRange)
 {
-    EXPECT_EQ(parse_digit_count(GetParam().arg.c_str()), GetParam().count);
+    EXPECT_EQ(stream::parse_digit_count(GetParam().arg.c_str()), GetParam().count);
 }
 
 INSTANTIATE_TEST_SUITE_P(

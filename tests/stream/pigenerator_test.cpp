@@ -14,7 +14,7 @@ using pitest::exact_text;
 namespace {
 
 // The next count characters of g.
-std::string take(pigenerator &g, int count)
+std::string take(stream::pigenerator &g, int count)
 {
     std::string text;
     for (int i = 0; i < count; i++)
@@ -24,7 +24,7 @@ std::string take(pigenerator &g, int count)
 
 std::string drain(int32_t n)
 {
-    pigenerator g(n);
+    stream::pigenerator g(n);
     return take(g, n + 1);
 }
 
@@ -78,7 +78,7 @@ class GeneratorGuard : public ::testing::TestWithParam<int32_t> {};
 TEST_P(GeneratorGuard, RefusesTooManyCalls)
 {
     const int32_t n = GetParam();
-    pigenerator g(n);
+    stream::pigenerator g(n);
     take(g, n + 1);
     for (int i = 0; i < 2; i++) {
         try {
@@ -98,7 +98,7 @@ class GeneratorRefusal : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(GeneratorRefusal, ThrowsLengthError)
 {
-    EXPECT_THROW(pigenerator{GetParam()}, std::length_error);
+    EXPECT_THROW(stream::pigenerator{GetParam()}, std::length_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(-1, -7,
                       -429496729,                             // 10*N wraps to 6: L would be 2
                       std::numeric_limits<int32_t>::min(),    // 10*N wraps to 0: L would be 0
-                      max_digit_count + 1,
+                      stream::max_digit_count + 1,
                       214748365,                              // 10*N wraps negative
                       std::numeric_limits<int32_t>::max()));
 

@@ -52,7 +52,7 @@ std::string plain_text(int32_t n)
 
 void expect_same_texts(int32_t first, int32_t last)
 {
-    pitest::expect_same_texts(first, last, plain_texts, pidigitstring);
+    pitest::expect_same_texts(first, last, plain_texts, stream::pidigitstring);
 }
 
 // The reference is the spigot: its texts show the digit 3 missing for one
@@ -120,7 +120,7 @@ void PrintTo(const CopyCase &c, std::ostream *os)
 }
 
 // The next count characters of g.
-std::string take(pigenerator &g, int count)
+std::string take(stream::pigenerator &g, int count)
 {
     std::string text;
     for (int i = 0; i < count; i++)
@@ -138,14 +138,14 @@ TEST_P(GeneratorCopy, GoesOnAlone)
         const std::string rest = want.substr(static_cast<std::size_t>(before));
         const int left = static_cast<int>(rest.size());
 
-        pigenerator original(n);
+        stream::pigenerator original(n);
         ASSERT_EQ(take(original, before), want.substr(0, static_cast<std::size_t>(before)))
             << "the first " << before << " calls";
-        pigenerator copy(original);
+        stream::pigenerator copy(original);
         ASSERT_EQ(take(copy, left), rest) << "the copy after " << before << " calls";
         ASSERT_EQ(take(original, left), rest) << "the original after " << before << " calls";
 
-        pigenerator assigned(0);
+        stream::pigenerator assigned(0);
         assigned = original;
         EXPECT_THROW(assigned.nextdigit(), std::out_of_range);
         EXPECT_THROW(copy.nextdigit(), std::out_of_range);

@@ -1,60 +1,27 @@
-// The sweep paths driven directly: each vector path against the integer
+// The sweep paths of the stream form's table driven directly
+// (tests/support/kernel_harness.h): each vector path against the integer
 // sweep, on random valid states and on the state with every cell at its
-// largest value, for batches of several lengths run one after another. A
-// state is valid when each cell is below its divisor and the units cell below
-// 10; every state a generator reaches is one, and every valid state keeps
-// the bounds the vector sweeps rely on. Large arrays reach beyond the float
-// range of the vector sweeps (cell 107,545, or 215,092 with AVX-512), so
-// float blocks, double blocks and their seam all run. The integer sweep
+// largest value, the top term first, for batches of several lengths run one
+// after another. Every state a generator reaches is valid, and every valid
+// state keeps the bounds the vector sweeps rely on. The harness's standard
+// cases put the array's end at each side of every block end and of the
+// path's own float/double seam; the form's cases below add large arrays,
+// full batches and the ends of every rule's float range. The integer sweep
 // itself is checked against a plain loop of one pass per step.
 #include "sweep_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "kernel_harness.h"
+
 namespace {
 
-enum class fill { random, largest };
-
-// A valid state of len cells, the top term first: cell k holds term i = len-k
-// with divisor 2i-1; the last cell (term 1) is the units cell, below 10.
-std::vector<int32_t> state(int32_t len, fill kind, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::vector<int32_t> cells(static_cast<std::size_t>(len));
-    for (int32_t k = 0; k < len; k++) {
-        const int32_t term = len - k;
-        const uint32_t bound = term == 1 ? 10u : static_cast<uint32_t>(2 * term - 1);
-        cells[static_cast<std::size_t>(k)] =
-            static_cast<int32_t>(kind == fill::largest ? bound - 1 : random() % bound);
-    }
-    return cells;
-}
-
-// The batches given, one after another, on path; the values of every step.
-std::vector<uint8_t> run(batch_function batch, std::vector<int32_t> &cells,
-                         const std::vector<int32_t> &batches)
-{
-    std::vector<uint8_t> values;
-    std::vector<uint8_t> batch_values(static_cast<std::size_t>(max_batch_steps));
-    for (int32_t steps : batches) {
-        batch(cells.data(), static_cast<int32_t>(cells.size()), steps, batch_values.data());
-        values.insert(values.end(), batch_values.begin(), batch_values.begin() + steps);
-    }
-    return values;
-}
-
-struct KernelCase {
-    const char *name;
-    fill kind;
-    std::vector<int32_t> lengths;
-    std::vector<int32_t> batches;  // run one after another on the same array
-};
+using pitest::at_maximum;
+constexpr pitest::cell_order order = pitest::cell_order::top_first;
 
 // Every length from 0 to 300 cells: the blocks of the paths hold 16 to 128
 // cells, so every path meets arrays shorter than a block and arrays that end
@@ -67,65 +34,86 @@ std::vector<int32_t> short_lengths()
     return lengths;
 }
 
-const KernelCase kernel_cases[] = {
-    // Batches of 1, 2 and W-1 steps for every lane count W (2, 4, 8, 16), 37,
-    // and one longer than the ramp of any block (R*W-1 ticks, at most 127).
-    {"Random300k", fill::random, {300000}, {1, 2, 3, 7, 15, 16, 37, 150}},
-    {"Largest300k", fill::largest, {300000}, {1, 15, 37}},
-    {"FullBatches", fill::random, {1, 2, 41, 129, 20000}, {max_batch_steps, max_batch_steps, 5}},
-    // The top cell 107,545 (215,092 with AVX-512) is the last one a float
-    // block may hold.
-    {"FloatLimit", fill::largest, {107545, 107546, 107547, 107548, 107546 + 128, 215093, 215094},
+const int32_t full = stream::max_batch_steps;
+
+// The stream form's own cases, beside the harness's standard ones.
+const std::vector<pitest::kernel_case> stream_cases = {
+    // Batches of 1, 2 and lanes-1 steps for every lane count (2, 4, 8, 16),
+    // 37, and one longer than the ramp of any block (block-1 ticks, at most
+    // 127), on an array reaching far into the double blocks.
+    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 150}},
+    {"", "Largest300k", {300000}, at_maximum, {1, 15, 37}},
+    {"", "FullBatches", {1, 2, 41, 129, 20000}, 11, {full, full, 5}},
+    // The ends of the float range of every rule: floor_half 107,545,
+    // floor_half_down_fused 215,092, nearest_fused 220,752; the top cell just
+    // below, at and above each, and one float block above the first.
+    {"", "FloatLimit",
+     {107545, 107546, 107547, 107548, 107546 + 128, 215093, 215094, 220752, 220753, 220754},
+     at_maximum,
      {1, 17, 40}},
-    {"Short", fill::random, short_lengths(), {1, 2, 3, 15, 37, 300}},
-    {"ShortLargest", fill::largest, short_lengths(), {1, 37}},
+    {"", "Short", short_lengths(), 13, {1, 2, 3, 15, 37, 300}},
+    {"", "ShortLargest", short_lengths(), at_maximum, {1, 37}},
 };
 
-void PrintTo(const KernelCase &c, std::ostream *os) { *os << c.name; }
-
-struct PathCase {
-    sweep_path path;
-    KernelCase kernel;
-};
-
-void PrintTo(const PathCase &c, std::ostream *os) { *os << path_name(c.path) << " " << c.kernel.name; }
-
-void expect_same_as(batch_function want_batch, batch_function got_batch, const KernelCase &c)
+// Every case on every vector row of the table.
+std::vector<pitest::kernel_case> vector_cases()
 {
-    for (int32_t len : c.lengths) {
-        SCOPED_TRACE("len " + std::to_string(len));
-        const std::vector<int32_t> start = state(len, c.kind, static_cast<uint32_t>(len) * 7919u + 1u);
-        std::vector<int32_t> want_cells = start, got_cells = start;
-        const std::vector<uint8_t> want = run(want_batch, want_cells, c.batches);
-        const std::vector<uint8_t> got = run(got_batch, got_cells, c.batches);
-        ASSERT_EQ(got, want) << "step values";
-        ASSERT_EQ(got_cells, want_cells) << "the array after the batches";
+    std::vector<pitest::kernel_case> all;
+    for (const stream::sweep_path &row : stream::sweep_paths()) {
+        if (row.kernel == nullptr)
+            continue;
+        for (pitest::kernel_case c :
+             pitest::standard_kernel_cases(pitest::shape_of(*row.kernel), stream::max_batch_steps))
+            all.push_back(pitest::on_path(row.name, std::move(c)));
+        for (const pitest::kernel_case &c : stream_cases)
+            all.push_back(pitest::on_path(row.name, c));
     }
+    return all;
 }
 
-class VectorSweep : public ::testing::TestWithParam<PathCase> {};
+class StreamVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
-TEST_P(VectorSweep, EqualsTheIntegerSweep)
+// A build without vector paths has no cases.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StreamVectorSweep);
+
+TEST_P(StreamVectorSweep, SameAsIntegerSweep)
 {
-    const auto &[path, kernel] = GetParam();
-    if (!path_runs_here(path))
-        GTEST_SKIP() << "the " << path_name(path) << " path is not built here or this processor cannot run it";
-    expect_same_as(path_batch(sweep_path::integer), path_batch(path), kernel);
+    const stream::sweep_path *path = stream::find_path(GetParam().path);
+    ASSERT_NE(path, nullptr);
+    if (!path->runs_here())
+        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
+    pitest::expect_same_runs(stream::integer_batch, path->batch, GetParam(), order);
 }
 
-std::vector<PathCase> path_cases()
+INSTANTIATE_TEST_SUITE_P(Paths, StreamVectorSweep, ::testing::ValuesIn(vector_cases()),
+                         pitest::kernel_case_name);
+
+// The table: the vector rows in the order avx512, avx2, sse2, neon (those
+// this build has), the integer sweep last and always running, each row found
+// by its name; the chosen path is the first row that runs here.
+TEST(StreamSweepPaths, TableAndChoice)
 {
-    std::vector<PathCase> cases;
-    for (sweep_path path : {sweep_path::sse2, sweep_path::avx2, sweep_path::avx512})
-        for (const KernelCase &kernel : kernel_cases)
-            cases.push_back({path, kernel});
-    return cases;
+    const auto rows = stream::sweep_paths();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_STREQ(rows.back().name, "integer");
+    EXPECT_EQ(rows.back().kernel, nullptr);
+    EXPECT_TRUE(rows.back().runs_here());
+    const std::vector<std::string> widest_first = {"avx512", "avx2", "sse2", "neon", "integer"};
+    std::size_t place = 0;
+    for (const stream::sweep_path &row : rows) {
+        EXPECT_EQ(stream::find_path(row.name), &row);
+        EXPECT_EQ(row.kernel == nullptr, std::string(row.name) == "integer") << row.name;
+        while (place < widest_first.size() && widest_first[place] != row.name)
+            place++;
+        EXPECT_LT(place, widest_first.size()) << row.name << " is unknown or out of order";
+    }
+    EXPECT_EQ(stream::find_path("no such path"), nullptr);
+    const stream::sweep_path *first_running = nullptr;
+    for (const stream::sweep_path &row : rows)
+        if (first_running == nullptr && row.runs_here())
+            first_running = &row;
+    EXPECT_EQ(&stream::chosen_path(), first_running);
 }
-
-INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(path_cases()),
-                         [](const ::testing::TestParamInfo<PathCase> &info) {
-                             return std::string(path_name(info.param.path)) + "_" + info.param.kernel.name;
-                         });
 
 // The reference of the above, on the processors where no generator runs it:
 // one pass per step from the top cell down.
@@ -145,15 +133,17 @@ void plain_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
     }
 }
 
-class IntegerSweep : public ::testing::TestWithParam<KernelCase> {};
+class StreamIntegerSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
-TEST_P(IntegerSweep, EqualsOnePassPerStep)
+TEST_P(StreamIntegerSweep, EqualsOnePassPerStep)
 {
-    expect_same_as(plain_batch, path_batch(sweep_path::integer), GetParam());
+    pitest::expect_same_runs(plain_batch, stream::integer_batch, GetParam(), order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IntegerSweep,
-                         ::testing::Values(kernel_cases[2], kernel_cases[4], kernel_cases[5]),
-                         [](const ::testing::TestParamInfo<KernelCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StreamIntegerSweep,
+                         ::testing::Values(pitest::on_path("integer", stream_cases[2]),
+                                           pitest::on_path("integer", stream_cases[4]),
+                                           pitest::on_path("integer", stream_cases[5])),
+                         pitest::kernel_case_name);
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The vector sweep with Advanced SIMD (NEON) on AArch64: four float or two
+// double lanes. NEON has a fused multiply-add but no rounding mode per
+// instruction, so the float blocks take nearest_fused, exact up to cell
+// 220,752 (vector_sweep.h gives the proof); the double blocks take
+// floor_half with FRINTM.
+//
+// Registers per block, chosen by the instructions of the steady tick in the
+// disassembly, since speed cannot be measured under emulation: the most
+// registers whose live vectors (h, c, multiplier, divisor, inverse and, for
+// the float blocks, the refill 9*i) fit the 32 vector registers with the
+// fewest instructions per cell update and no reload from the stack; one
+// register more spills. Recount with
+// `aarch64-linux-gnu-objdump -d build/linux-arm64/stream/CMakeFiles/stream_form.dir/sweep_neon.cpp.o`
+// for each candidate count.
+#include <arm_neon.h>
+
+#include "vector_sweep.h"
+
+namespace stream {
+
+namespace {
+
+struct neon_float {
+    using elem = float;
+    using vec = float32x4_t;
+    using ivec = int32_t __attribute__((vector_size(16)));
+    static constexpr int lanes = 4;
+    static constexpr int registers = 4;
+    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    static constexpr int32_t last_float_cell = 220752;
+    static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
+    static vec splat(elem e) { return vdupq_n_f32(e); }
+    static vec quotient(vec y, vec inverse)
+    {
+        const vec shift = splat(12582912.0f);  // 1.5*2^23
+        return vsubq_f32(vfmaq_f32(shift, y, inverse), shift);
+    }
+};
+
+struct neon_double {
+    using elem = double;
+    using vec = float64x2_t;
+    using ivec = int64_t __attribute__((vector_size(16)));
+    static constexpr int lanes = 2;
+    static constexpr int registers = 5;
+    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
+    static vec splat(elem e) { return vdupq_n_f64(e); }
+    static vec quotient(vec y, vec inverse) { return vrndmq_f64(vmulq_f64(y, inverse)); }
+};
+
+}  // namespace
+
+extern const vector_kernel neon_kernel = {neon_float::rule, neon_double::rule, neon_float::last_float_cell,
+                                          neon_float::lanes * neon_float::registers,
+                                          neon_double::lanes * neon_double::registers};
+
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+{
+    vector_batch<neon_float, neon_double>(cell, len, steps, values);
+}
+
+}  // namespace stream
