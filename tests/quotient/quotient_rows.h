@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-// The quotient rules, by what they compute (quotient_check.cpp has each).
+// The quotient rules, by what they compute (quotient_check.cpp has each);
+// the forms' rules of the same names map to them.
 enum class emulation {
     nearest_unfused,        // q = round(fl((x - i) * fl(1/d))) to nearest
     nearest_fused,          // q = round((x - i) * fl(1/d)), the product not rounded
-    floor_half_truncated,   // q = trunc(fl((x + 1/2) * fl(1/d))), remainder not fused
-    floor_half_fused,       // q = floor(fl((x + 1/2) * fl(1/d))), remainder fused
+    floor_half,             // q = floor(fl((x + 1/2) * fl(1/d)))
     floor_half_down_fused,  // q = floor((x + 1/2) * fl(1/d)), the product not rounded
 };
 
