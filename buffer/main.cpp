@@ -9,6 +9,9 @@
 
 #include "digit_count.h"
 #include "spigot_digits.h"
+#ifndef PI_QUIET
+#include "progress.h"
+#endif
 
 #ifndef PI_QUIET
 static int cannot_write(const char *name)
@@ -31,8 +34,14 @@ int main(int argc, char **argv)
     }
 
     char *text = static_cast<char *>(std::malloc(static_cast<std::size_t>(n) + 2));
-    if (text != nullptr)
+    if (text != nullptr) {
+#ifdef PI_QUIET
         buffer::spigot_digits(n, text);
+#else
+        // A line on standard error, when it is a terminal, while this lasts.
+        buffer::spigot_digits_showing_progress(n, text);
+#endif
+    }
     if (text == nullptr || text[0] == '\0') {
         std::free(text);
         std::fprintf(stderr, "Out of memory\n");

@@ -9,6 +9,11 @@ namespace buffer {
 
 void spigot_digits(int32_t n, char *text)
 {
+    spigot_digits_observed(n, text, nullptr, nullptr);
+}
+
+void spigot_digits_observed(int32_t n, char *text, step_observer observer, void *context)
+{
     // L = 10*n/3 with 32-bit wrap-around for 10*n, formed without signed overflow.
     int32_t len = static_cast<int32_t>(static_cast<uint32_t>(n) * 10u) / 3;
     int32_t *cell = nullptr;
@@ -32,6 +37,8 @@ void spigot_digits(int32_t n, char *text)
         uint8_t values[max_batch_steps];
         run_batch(cell, len, count, values);
         done += count;
+        if (observer != nullptr)
+            observer(context, done);
 
         // The values release digits in step order.
         for (int s = 0; s < count; s++) {

@@ -16,4 +16,10 @@ namespace buffer {
 // allocated, text is left as the empty string, which no computed text is.
 void spigot_digits(int32_t n, char *text);
 
+// Called after each batch of steps with the number of steps done so far.
+typedef void (*step_observer)(void *context, int32_t steps_done);
+
+// As above, calling observer (when not null) with context after each batch.
+void spigot_digits_observed(int32_t n, char *text, step_observer observer, void *context);
+
 }  // namespace buffer

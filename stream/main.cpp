@@ -18,6 +18,9 @@
 
 #include "digit_count.h"
 #include "pidigitstring.h"
+#ifndef PI_QUIET
+#include "progress.h"
+#endif
 
 // Memory that cannot be had, wherever it is asked for: the report and exit
 // code 4. Ending here, before anything is thrown, needs no memory, where a
@@ -51,7 +54,14 @@ int main(int argc, char **argv)
 
     // Within the accepted counts building can fail only for want of memory.
     std::set_new_handler(memory_exhausted);
+#ifdef PI_QUIET
     const std::string text = stream::pidigitstring(*n);
+#else
+    // A line on standard error, when it is a terminal, while this lasts. All
+    // memory is sought before the steps run, so no Out of memory comes with
+    // the line up.
+    const std::string text = stream::pidigitstring_showing_progress(*n);
+#endif
 
 #ifdef PI_QUIET
     return 0;

@@ -24,6 +24,11 @@ std::size_t cell_count(int32_t n)
 
 pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
 
+pigenerator::pigenerator(int32_t n, batch_observer observer, void *context)
+    : remainders_(cell_count(n), 2), digit_count_(n), observer_(observer), observer_context_(context)
+{
+}
+
 // The value of the next step, from the steps run ahead; when none is left a
 // new batch runs, on the path chosen for this processor. A batch never runs
 // more steps than the calls still to come need at the least: one for this
@@ -38,6 +43,10 @@ int32_t pigenerator::next_step_value()
         int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
         chosen_path().batch(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
                             ahead_.data());
+        if (observer_ != nullptr) {
+            steps_run_ += count;
+            observer_(observer_context_, steps_run_);
+        }
         next_ahead_ = 0;
         ahead_count_ = count;
     }

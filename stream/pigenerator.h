@@ -28,6 +28,14 @@ public:
     // std::bad_alloc when the remainder array cannot be had.
     explicit pigenerator(int32_t n);
 
+    // Called after each batch of steps with the number of steps run so far
+    // (n+1 in all, or a few more when the last calls find nines; none for n = 0).
+    using batch_observer = void (*)(void *context, int32_t steps_run);
+
+    // As above, calling observer (when not null) with context after each
+    // batch; a copy calls the same observer for its own batches.
+    pigenerator(int32_t n, batch_observer observer, void *context);
+
     // The next character of the digit text, '0' to '9'. A call after the
     // first n+1 throws std::out_of_range: the array is too short to give more.
     char nextdigit();
@@ -47,6 +55,10 @@ private:
     std::array<uint8_t, max_batch_steps> ahead_{};
     int32_t next_ahead_ = 0;
     int32_t ahead_count_ = 0;
+
+    batch_observer observer_ = nullptr;
+    void *observer_context_ = nullptr;
+    int32_t steps_run_ = 0;
 };
 
 }  // namespace stream

@@ -58,6 +58,10 @@ foreach(form IN LISTS forms)
       if(name MATCHES "^(DW\\.ref\\.|__)")
         continue()  # the compiler's own, such as DW.ref.__gxx_personality_v0
       endif()
+      if(name MATCHES "^_ZT[IS][^N0-9]")
+        continue()  # type information of a type without a name of its own (a function,
+                    # pointer or built-in type), which the sanitizers' checks emit
+      endif()
       list(GET demangled ${n} shown)
       string(MAKE_C_IDENTIFIER "${name}" key)
       set(shown_${key} "${shown}")

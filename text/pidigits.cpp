@@ -11,6 +11,11 @@ inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
 counted_string pidigits(int32_t n)
 {
+    return pidigits_observed(n, nullptr, nullptr);
+}
+
+counted_string pidigits_observed(int32_t n, step_observer observer, void *context)
+{
     // A negative count asks for an array of negative length. Beyond
     // max_digit_count the cell arithmetic would overflow, and from 214,748,365
     // on 10*n leaves 32 bits and the length no longer fits the count. The cap
@@ -58,6 +63,8 @@ counted_string pidigits(int32_t n)
         for (int32_t s = 0; s < steps; s++)
             decide(values[s]);
         step += steps;
+        if (observer != nullptr)
+            observer(context, step);
     }
 
     // Digits still held are released unchanged: the predigit and its nines.

@@ -20,5 +20,11 @@ constexpr int32_t max_digit_count = 16953818;
 // before any memory is sought; memory that cannot be obtained raises 203.
 counted_string pidigits(int32_t n);
 
+// Called after each batch of steps with the number of steps done so far.
+using step_observer = void (*)(void *context, int32_t steps_done);
+
+// As above, calling observer (when not null) with context after each batch.
+counted_string pidigits_observed(int32_t n, step_observer observer, void *context);
+
 }  // namespace PI_TEXT_WIDTH_NAMESPACE
 }  // namespace text

@@ -9,6 +9,9 @@
 #include "pidigits.h"
 #include "program.h"
 #include "program_end.h"
+#ifndef PI_QUIET
+#include "progress.h"
+#endif
 #include "run_time_error.h"
 #include "text_output.h"
 
@@ -41,7 +44,7 @@ int run_program(const parameters &params)
     return 0;
 #else
     if (params.count() < 2) {
-        write_text(stdout, pidigits(n));
+        write_text(stdout, pidigits_showing_progress(n));
         write_line_end(stdout);
         return 0;
     }
@@ -56,7 +59,7 @@ int run_program(const parameters &params)
         write_line_end(stdout);
         return 2;
     }
-    write_text(file.stream(), pidigits(n));
+    write_text(file.stream(), pidigits_showing_progress(n));
     write_line_end(file.stream());
     if (!file.close()) {
         write_text(stderr, PI_TEXT("Cannot write "));

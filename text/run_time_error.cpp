@@ -15,6 +15,7 @@ namespace text {
 
 namespace {
 bool stop_at_once = false;
+void (*before_stop_call)() = nullptr;
 }
 
 // Not inlined: the return address must lie in the routine that raised the error.
@@ -64,8 +65,15 @@ std::string run_time_error_message(int number, std::uint64_t address, int addres
     return std::string(message, static_cast<std::size_t>(format_run_time_error(message, number, address, address_digits)));
 }
 
+void call_before_run_time_error_stop(void (*before_stop)())
+{
+    before_stop_call = before_stop;
+}
+
 void run_time_error_stop(const run_time_error &error)
 {
+    if (before_stop_call != nullptr)
+        before_stop_call();
     std::fflush(stdout);
     char message[max_run_time_error_message];
     const int length = format_run_time_error(message, error.number, error.address, 2 * sizeof(void *));

@@ -45,4 +45,8 @@ int format_run_time_error(char *out, int number, std::uint64_t address, int addr
 // ends the process with the error number. Needs no memory.
 [[noreturn]] void run_time_error_stop(const run_time_error &error);
 
+// Has the stop call before_stop first (null: nothing), which must need no
+// memory either; the progress line erases itself with it.
+void call_before_run_time_error_stop(void (*before_stop)());
+
 }  // namespace text

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs a program on a terminal (a tmux pane of its own) and checks what it
+# leaves there. While it runs, a printing program shows the progress line on
+# standard error; when it ends the line is gone, with nothing of it left on
+# the screen. A quiet program writes nothing, ever. A second run of the same
+# command beside it, with standard output and standard error in files, gives
+# the text to compare and must leave standard error empty.
+#
+# usage: terminal_test.sh PROGRAM COUNT COLUMNS OUTPUT EXPECT SCRATCH
+#   OUTPUT  file:   the program writes into FILE; the screen must end blank
+#           screen: the digits go to the terminal; the screen must end with
+#                   exactly them
+#   EXPECT  line:   the progress line must appear during the run
+#           silent: nothing may appear, during the run or after it
+# Exits 77 (skipped) when tmux is missing.
+set -u
+program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6
+reference=""
+
+fail() { echo "FAIL: $*"; exit 1; }
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: test skipped"; exit 77; }
+
+rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || fail "no scratch folder $scratch"
+printf 'set -g history-limit 100000\n' >tmux.conf
+unset TMUX
+term() { tmux -S "$scratch/tmux.sock" -f "$scratch/tmux.conf" "$@"; }
+trap 'term kill-server >/dev/null 2>&1; [ -n "$reference" ] && kill "$reference" 2>/dev/null' EXIT
+
+if [ "$output" = file ]; then
+    command=$(printf '%q %q out.txt' "$program" "$count")
+    "$program" "$count" reference.txt >reference.out 2>reference.err &
+else
+    command=$(printf '%q %q' "$program" "$count")
+    "$program" "$count" >reference.txt 2>reference.err &
+fi
+reference=$!
+started=$(date +%s.%N)
+# The shell in the pane writes the exit code after the program's output: once
+# it shows, all of that output is on the screen.
+term new-session -d -s run -x "$columns" -y 40 \
+    "$command; echo \"== exit \$? ==\"; exec sleep 600" || fail "tmux cannot start"
+
+# The progress line as it must look on a terminal this wide: the full line,
+# or its start, cut to one character less than the width.
+total=$(echo "$count" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta')
+full_line="^pi: [0-9,]+ of $total steps, [0-9:]+ elapsed, about [0-9:]+ left\$"
+
+seen=""
+status=""
+while :; do
+    screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
+    status=$(printf '%s\n' "$screen" | sed -n 's/^== exit \([0-9]*\) ==$/\1/p')
+    [ -n "$status" ] && break
+    if [ "$expect" = silent ] && [ -n "$(printf '%s' "$screen" | tr -d ' \n')" ]; then
+        fail "the screen shows text during the run: $screen"
+    fi
+    first=$(printf '%s\n' "$screen" | head -n 1)
+    case $first in pi:*) seen=$first ;; esac
+    if awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 300) }'; then
+        fail "the run lasts more than 5 minutes"
+    fi
+    sleep 0.1
+done
+lasted=$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }')
+wait "$reference" || fail "exit code $? with standard error in a file"
+reference=""
+
+[ "$status" = 0 ] || fail "exit code $status on the terminal"
+[ -s reference.err ] && fail "standard error in a file is not empty: $(head -c 200 reference.err)"
+
+if [ "$expect" = line ]; then
+    [ -n "$seen" ] || fail "no progress line seen during the run ($lasted s; a run shorter than a second shows none)"
+    if [ "$columns" -gt 80 ]; then
+        printf '%s\n' "$seen" | grep -Eq "$full_line" || fail "progress line [$seen] is not of the form [$full_line]"
+    else
+        [ "${#seen}" -eq $((columns - 1)) ] || fail "progress line [$seen] is not cut to $((columns - 1)) characters"
+    fi
+    echo "seen: $seen"
+fi
+
+# After the run: the screen holds the digits (OUTPUT screen) or nothing, and
+# the exit code's line. Trailing blanks are what the erase leaves.
+term capture-pane -p -J -S - -t run | sed -e 's/ *$//' -e '/^== exit [0-9]* ==$/d' >screen.txt
+if [ "$output" = screen ]; then
+    tr -d '\r' <reference.txt >expected.txt
+else
+    [ -s out.txt ] || fail "FILE is empty"
+    cmp -s out.txt reference.txt || fail "FILE differs from the text written with standard error in a file"
+    : >expected.txt
+fi
+# Blank lines at the end of the screen are no output.
+sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}' screen.txt >screen_trimmed.txt
+cmp -s screen_trimmed.txt expected.txt ||
+    fail "the screen after the run is not what was expected: $(head -c 300 screen_trimmed.txt)"
+echo "ok ($lasted s)"
