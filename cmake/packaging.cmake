@@ -99,6 +99,18 @@ endif()")
   set(CPACK_PI_DOCDIR ${pi_docdir})  # for pre_build.cmake
 endif()
 
+# A cross build for Linux: the .deb is for the target's architecture (dpkg
+# would give the build machine's). dpkg-shlibdeps finds the target's C and
+# C++ run-time where that architecture is added to dpkg and its libc6,
+# libgcc-s1 and libstdc++6 are installed (.ci/run).
+if(NOT WIN32 AND CMAKE_CROSSCOMPILING)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(WARNING "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: the .deb would be named after the build machine's")
+  endif()
+endif()
+
 if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_NAME ${pi_package})
   set(CPACK_PACKAGE_VENDOR "The pi-spigot authors")

@@ -87,7 +87,8 @@ void BlackBox::check(const Case &c)
 {
     const Options &o = options();
     if (c.memory_limit && (PI_SANITIZED || !o.launcher.empty()))
-        GTEST_SKIP() << "an address-space limit needs a native run without sanitizers";
+        GTEST_SKIP() << "an address-space limit needs a native run: sanitizers and emulators "
+                        "take more address space themselves";
 
     // POSIX programs decode their arguments and encode their output by the
     // locale of the environment; Windows programs by code pages, whatever the

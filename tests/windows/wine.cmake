@@ -6,7 +6,7 @@
 #   through the emulator like any cross-built test.
 # - Black-box tables: the runner starts programs as POSIX child processes, so
 #   each form's table is built with the host's compiler in a sub-build
-#   (tests/windows/host) and drives the .exe files through the emulator's
+#   (tests/host) and drives the .exe files through the emulator's
 #   command, one --launcher=WORD per word of it, and
 #   --eol=crlf (text streams write "\n" as CR LF on Windows).
 # - One Wine server for the whole run: the fixture "wine" starts a persistent
@@ -46,19 +46,7 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 set(pi_test_fixtures wine)
 
 # The black-box runners of the native sub-build, one per table.
-set(pi_host_dir ${CMAKE_BINARY_DIR}/host-runners)
-include(ExternalProject)
-ExternalProject_Add(host_runners
-  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
-  BINARY_DIR ${pi_host_dir}
-  CMAKE_ARGS
-    -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
-    -DPI_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-    -DPI_RUNNERS_FILE=${pi_host_dir}-list.cmake
-    -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${FETCHCONTENT_SOURCE_DIR_GOOGLETEST}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON)
+include(${CMAKE_CURRENT_LIST_DIR}/../host_runners.cmake)
 
 # The emulator's command, one word per argument: a word may hold blanks. The
 # runner restarts a program that Wine failed to start by itself, so wine-env
@@ -67,29 +55,12 @@ set(pi_wine_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
 list(INSERT pi_wine_launcher 1 --once)
 list(TRANSFORM pi_wine_launcher PREPEND --launcher=)
 
-# pi_host_runner(NAME SOURCES files... [DEFINITIONS defs...])
-# Adds a runner to the sub-build's list, which is written at the end of the
-# configure step; relative sources are taken from the calling folder.
-function(pi_host_runner name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS")
-  list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
-  list(TRANSFORM arg_SOURCES REPLACE "(.+)" "[==[\\1]==]")  # a path may hold blanks
-  set_property(GLOBAL APPEND_STRING PROPERTY PI_HOST_RUNNERS
-    "pi_host_runner(${name} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS})\n")
-endfunction()
-
 # Registers the cases of a runner built by the sub-build against two programs.
 function(pi_wine_blackbox runner printing quiet)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "TEST_PREFIX;TEST_FILTER" "")
-  set(target ${runner}_on_${printing})
-  add_executable(${target} IMPORTED)
-  # A host program: it runs directly, and only the programs it starts go through Wine.
-  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${pi_host_dir}/bin/${runner}
-    CROSSCOMPILING_EMULATOR "")
-  pi_discover_tests(${target}
+  pi_host_blackbox(${runner} ${printing} ${quiet}
     TEST_PREFIX "${arg_TEST_PREFIX}" TEST_FILTER "${arg_TEST_FILTER}"
-    EXTRA_ARGS --printing=$<TARGET_FILE:${printing}> --quiet=$<TARGET_FILE:${quiet}>
-               ${pi_wine_launcher} --eol=crlf --windows)
+    ARGS ${pi_wine_launcher} --eol=crlf --windows)
 endfunction()
 
 # The cross build's pi_program_tests (see tests/CMakeLists.txt): the form's
@@ -119,11 +90,3 @@ function(pi_wine_program_tests name)
     TEST_PREFIX "${arg_PRINTING}." TEST_FILTER "${filter}")
 endfunction()
 pi_host_runner(windows_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
-
-# At the end of tests/, when every form has added its runners: write the
-# sub-build's list.
-function(pi_write_host_runners)
-  get_property(runners GLOBAL PROPERTY PI_HOST_RUNNERS)
-  file(CONFIGURE OUTPUT ${pi_host_dir}-list.cmake CONTENT "${runners}" @ONLY)
-endfunction()
-cmake_language(DEFER CALL pi_write_host_runners)
