@@ -88,6 +88,11 @@ void say_erased()
 // The progress line is erased through this call before the stop's message.
 TEST(RunTimeErrorStop, CallsWhatIsSetBeforeIt)
 {
+#ifdef PI_TEST_EMULATED
+    // A death test starts its child with clone(), which qemu-user does not
+    // finish here: the child never runs.
+    GTEST_SKIP() << "no death tests under qemu-user";
+#endif
     EXPECT_EXIT(
         {
             call_before_run_time_error_stop(say_erased);
