@@ -31,11 +31,11 @@ struct Observer {
     }
 };
 
-class Batches : public ::testing::TestWithParam<int32_t> {};
+class BufferBatches : public ::testing::TestWithParam<int32_t> {};
 
 // The text is that of a run without an observer, and the observer hears of
 // every batch: full ones of max_batch_steps, the last one shorter.
-TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
+TEST_P(BufferBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
     Observer observer;
@@ -50,7 +50,7 @@ TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
     EXPECT_EQ(observer.told, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Batches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000, -7));
+INSTANTIATE_TEST_SUITE_P(Counts, BufferBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000, -7));
 
 struct Line {
     int32_t done;
@@ -61,9 +61,9 @@ struct Line {
 
 void PrintTo(const Line &l, std::ostream *os) { *os << l.done << " of " << l.total << " after " << l.elapsed; }
 
-class ProgressLine : public ::testing::TestWithParam<Line> {};
+class BufferProgressLine : public ::testing::TestWithParam<Line> {};
 
-TEST_P(ProgressLine, ReadsAsExpected)
+TEST_P(BufferProgressLine, ReadsAsExpected)
 {
     char out[max_progress_line + 1];
     const int length = format_progress_line(out, GetParam().done, GetParam().total, GetParam().elapsed);
@@ -72,7 +72,7 @@ TEST_P(ProgressLine, ReadsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ProgressLine,
+    Texts, BufferProgressLine,
     ::testing::Values(
         Line{12288, 80000, 3.4, "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:19 left"},
         Line{999, 1000, 59.5, "pi: 999 of 1,000 steps, 1:00 elapsed, about 0:00 left"},  // rounded up to the minute

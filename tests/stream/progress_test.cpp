@@ -25,13 +25,13 @@ struct Observer {
     }
 };
 
-class Batches : public ::testing::TestWithParam<int32_t> {};
+class StreamBatches : public ::testing::TestWithParam<int32_t> {};
 
 // The text is that of a generator without an observer, and the observer
 // hears of every batch: full ones of max_batch_steps unless fewer steps are
 // all that the calls still to come can need, n+1 less those run, and at least
 // one.
-TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
+TEST_P(StreamBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
     Observer observer;
@@ -44,7 +44,7 @@ TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
     EXPECT_GE(done, n == 0 ? 0 : n + 1);  // no cells, no steps for n = 0
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Batches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
+INSTANTIATE_TEST_SUITE_P(Counts, StreamBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
 
 struct Line {
     int32_t done;
@@ -55,16 +55,16 @@ struct Line {
 
 void PrintTo(const Line &l, std::ostream *os) { *os << l.done << " of " << l.total << " after " << l.elapsed; }
 
-class ProgressLine : public ::testing::TestWithParam<Line> {};
+class StreamProgressLine : public ::testing::TestWithParam<Line> {};
 
-TEST_P(ProgressLine, ReadsAsExpected)
+TEST_P(StreamProgressLine, ReadsAsExpected)
 {
     const progress_text line = progress_line_text(GetParam().done, GetParam().total, GetParam().elapsed);
     EXPECT_EQ(line.view(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ProgressLine,
+    Texts, StreamProgressLine,
     ::testing::Values(
         Line{12288, 80000, 3.4, "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:19 left"},
         Line{999, 1000, 59.5, "pi: 999 of 1,000 steps, 1:00 elapsed, about 0:00 left"},  // rounded up to the minute
