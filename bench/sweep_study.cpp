@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "plain_loop.h"
-#include "sweep_paths.h"
+#include "buffer/sweep_paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "digit_count.h"
+#include "buffer/digit_count.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 // The integer sweep: exact on every processor, and the reference the vector
 // paths are tested against.
-#include "sweep_paths.h"
+#include "buffer/sweep_paths.h"
 
 namespace buffer {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "digit_count.h"
-#include "spigot_digits.h"
+#include "buffer/digit_count.h"
+#include "buffer/spigot_digits.h"
 #ifndef PI_QUIET
-#include "progress.h"
+#include "buffer/progress.h"
 #endif
 
 #ifndef PI_QUIET

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "buffer/progress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-#include "spigot_digits.h"
+#include "buffer/spigot_digits.h"
 
 namespace buffer {
 

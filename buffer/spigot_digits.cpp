@@ -1,9 +1,9 @@
-#include "spigot_digits.h"
+#include "buffer/spigot_digits.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "sweep_paths.h"
+#include "buffer/sweep_paths.h"
 
 namespace buffer {
 

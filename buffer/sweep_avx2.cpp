@@ -2,7 +2,7 @@
 // register, rule nearest_fused, float range up to cell 220,752.
 #include <immintrin.h>
 
-#include "vector_sweep.h"
+#include "buffer/vector_sweep.h"
 
 namespace buffer {
 namespace {

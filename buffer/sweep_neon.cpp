@@ -5,7 +5,7 @@
 // to nearest in the default mode.
 #include <arm_neon.h>
 
-#include "vector_sweep.h"
+#include "buffer/vector_sweep.h"
 
 namespace buffer {
 namespace {

@@ -3,7 +3,7 @@
 // at cell 110,375.
 #include <emmintrin.h>
 
-#include "vector_sweep.h"
+#include "buffer/vector_sweep.h"
 
 namespace buffer {
 namespace {

@@ -129,7 +129,7 @@
 
 #include <stdint.h>
 
-#include "sweep_paths.h"
+#include "buffer/sweep_paths.h"
 
 namespace buffer {
 namespace {

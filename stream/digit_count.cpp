@@ -1,8 +1,8 @@
-#include "digit_count.h"
+#include "stream/digit_count.h"
 
 #include <cctype>
 
-#include "pigenerator.h"
+#include "stream/pigenerator.h"
 
 namespace stream {
 

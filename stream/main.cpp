@@ -16,10 +16,10 @@
 #include <fstream>
 #endif
 
-#include "digit_count.h"
-#include "pidigitstring.h"
+#include "stream/digit_count.h"
+#include "stream/pidigitstring.h"
 #ifndef PI_QUIET
-#include "progress.h"
+#include "stream/progress.h"
 #endif
 
 // Memory that cannot be had, wherever it is asked for: the report and exit

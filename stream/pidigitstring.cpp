@@ -1,9 +1,9 @@
-#include "pidigitstring.h"
+#include "stream/pidigitstring.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "pigenerator.h"
+#include "stream/pigenerator.h"
 
 namespace stream {
 

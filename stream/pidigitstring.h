@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pigenerator.h"
+#include "stream/pigenerator.h"
 
 namespace stream {
 

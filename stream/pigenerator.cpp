@@ -1,4 +1,4 @@
-#include "pigenerator.h"
+#include "stream/pigenerator.h"
 
 #include <cstddef>
 #include <stdexcept>

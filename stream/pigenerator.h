@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sweep_paths.h"
+#include "stream/sweep_paths.h"
 
 namespace stream {
 

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "stream/progress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <unistd.h>
 #endif
 
-#include "pidigitstring.h"
-#include "pigenerator.h"
+#include "stream/pidigitstring.h"
+#include "stream/pigenerator.h"
 
 namespace stream {
 

@@ -8,7 +8,7 @@
 // `cmake --build --preset default --target bench` (bench/run).
 #include <immintrin.h>
 
-#include "vector_sweep.h"
+#include "stream/vector_sweep.h"
 
 namespace stream {
 

@@ -14,7 +14,7 @@
 // for each candidate count.
 #include <arm_neon.h>
 
-#include "vector_sweep.h"
+#include "stream/vector_sweep.h"
 
 namespace stream {
 

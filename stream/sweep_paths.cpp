@@ -1,7 +1,7 @@
 // The path table and the choice of the path, made from what the processor
 // and the operating system support; nothing else (no setting, no
 // environment) takes part.
-#include "sweep_paths.h"
+#include "stream/sweep_paths.h"
 
 #include <iterator>
 

@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-#include "sweep_paths.h"
+#include "stream/sweep_paths.h"
 
 namespace stream {
 namespace {

@@ -1,4 +1,4 @@
-#include "digit_count.h"
+#include "text/digit_count.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "text_char.h"
+#include "text/text_char.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

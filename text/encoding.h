@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "text_char.h"
+#include "text/text_char.h"
 
 #if PI_TEXT_WIDTH == 16
 

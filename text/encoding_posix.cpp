@@ -8,7 +8,7 @@
 // same byte. A character is taken as decoded only when it encodes back to
 // exactly the bytes it came from, so every byte string survives the round trip
 // unchanged, in every locale.
-#include "encoding.h"
+#include "text/encoding.h"
 
 #if PI_TEXT_WIDTH == 16 && !defined(_WIN32)
 

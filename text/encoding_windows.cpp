@@ -1,6 +1,6 @@
 // Windows code pages: the console's output code page on a console, the ANSI
 // code page otherwise.
-#include "encoding.h"
+#include "text/encoding.h"
 
 #if PI_TEXT_WIDTH == 16 && defined(_WIN32)
 

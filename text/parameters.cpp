@@ -1,6 +1,6 @@
-#include "parameters.h"
+#include "text/parameters.h"
 
-#include "encoding.h"
+#include "text/encoding.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "text_char.h"
+#include "text/text_char.h"
 
 #if defined(_WIN32) && PI_TEXT_WIDTH == 16
 #define PI_WIDE_COMMAND_LINE 1  // the program starts from wmain

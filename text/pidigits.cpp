@@ -1,10 +1,10 @@
-#include "pidigits.h"
+#include "text/pidigits.h"
 
 #include <new>
 #include <vector>
 
-#include "run_time_error.h"
-#include "sweep_paths.h"
+#include "text/run_time_error.h"
+#include "text/sweep_paths.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

@@ -1,7 +1,7 @@
 // The body of a text program, which the run-time's start calls (start.cpp).
 #pragma once
 
-#include "parameters.h"
+#include "text/parameters.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

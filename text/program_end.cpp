@@ -1,9 +1,9 @@
-#include "program_end.h"
+#include "text/program_end.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "text_output.h"
+#include "text/text_output.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

@@ -1,7 +1,7 @@
 // The ways a text program ends normally.
 #pragma once
 
-#include "text_char.h"
+#include "text/text_char.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

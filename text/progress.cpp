@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "text/progress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include <unistd.h>
 #endif
 
-#include "pidigits.h"
-#include "run_time_error.h"
+#include "text/pidigits.h"
+#include "text/run_time_error.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

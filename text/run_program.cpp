@@ -5,15 +5,15 @@
 // usage: pi #DIGITS [FILE]
 #include <cstdio>
 
-#include "digit_count.h"
-#include "pidigits.h"
-#include "program.h"
-#include "program_end.h"
+#include "text/digit_count.h"
+#include "text/pidigits.h"
+#include "text/program.h"
+#include "text/program_end.h"
 #ifndef PI_QUIET
-#include "progress.h"
+#include "text/progress.h"
 #endif
-#include "run_time_error.h"
-#include "text_output.h"
+#include "text/run_time_error.h"
+#include "text/text_output.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

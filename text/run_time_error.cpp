@@ -1,4 +1,4 @@
-#include "run_time_error.h"
+#include "text/run_time_error.h"
 
 #include <cstdio>
 #include <cstdlib>

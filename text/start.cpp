@@ -9,9 +9,9 @@
 #include <io.h>
 #endif
 
-#include "program.h"
-#include "program_end.h"
-#include "run_time_error.h"
+#include "text/program.h"
+#include "text/program_end.h"
+#include "text/run_time_error.h"
 
 namespace text {
 namespace {

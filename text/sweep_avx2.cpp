@@ -1,7 +1,7 @@
 // The vector sweep for AVX2 with FMA: 8 float or 4 double lanes.
 #include <immintrin.h>
 
-#include "vector_sweep.h"
+#include "text/vector_sweep.h"
 
 namespace text {
 

@@ -1,7 +1,7 @@
 // The vector sweep for AVX-512: 16 float or 8 double lanes.
 #include <immintrin.h>
 
-#include "vector_sweep.h"
+#include "text/vector_sweep.h"
 
 namespace text {
 

@@ -2,7 +2,7 @@
 // lanes, with a fused multiply-add but no rounding mode per instruction.
 #include <arm_neon.h>
 
-#include "vector_sweep.h"
+#include "text/vector_sweep.h"
 
 namespace text {
 

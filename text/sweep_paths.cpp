@@ -2,7 +2,7 @@
 // the operating system support; nothing else (no setting, no environment)
 // takes part. GCC's checks of AVX2 and AVX-512 include the system's support
 // for the wider registers (XGETBV).
-#include "sweep_paths.h"
+#include "text/sweep_paths.h"
 
 namespace text {
 

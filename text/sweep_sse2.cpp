@@ -3,7 +3,7 @@
 // same (see vector_sweep.h).
 #include <emmintrin.h>
 
-#include "vector_sweep.h"
+#include "text/vector_sweep.h"
 
 namespace text {
 

@@ -1,9 +1,9 @@
-#include "text_output.h"
+#include "text/text_output.h"
 
 #include <cerrno>
 
-#include "encoding.h"
-#include "run_time_error.h"
+#include "text/encoding.h"
+#include "text/run_time_error.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "text_char.h"
+#include "text/text_char.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {

@@ -162,7 +162,7 @@
 
 #include <stdint.h>
 
-#include "sweep_paths.h"
+#include "text/sweep_paths.h"
 
 namespace text {
 namespace {

@@ -1,5 +1,5 @@
 // The observer that the progress line hangs on, and the line's text.
-#include "progress.h"
+#include "buffer/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "spigot_digits.h"
-#include "sweep_paths.h"
+#include "buffer/spigot_digits.h"
+#include "buffer/sweep_paths.h"
 
 using namespace buffer;
 

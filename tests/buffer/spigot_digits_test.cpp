@@ -1,4 +1,4 @@
-#include "spigot_digits.h"
+#include "buffer/spigot_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // spigot_digits runs batches of steps over the remainder array. Here its
 // text is compared with that of a plain spigot, one whole pass per step, for
 // every count from 0 to 3000 and for runs of larger ones.
-#include "spigot_digits.h"
+#include "buffer/spigot_digits.h"
 
 #include <gtest/gtest.h>
 

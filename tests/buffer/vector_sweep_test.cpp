@@ -3,7 +3,7 @@
 // random and at the maximum, arrays ending at each side of every block end,
 // at the float/double seam of the path and of the other rule, one large
 // array, and batches of many lengths one after another.
-#include "sweep_paths.h"
+#include "buffer/sweep_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sweep_paths.h"
+// The form's own header, "FORM/sweep_paths.h".
+#define PI_STRING(x) #x
+#define PI_FORM_HEADER(form) PI_STRING(form/sweep_paths.h)
+#include PI_FORM_HEADER(PI_FORM)
 
 namespace form = PI_FORM;
 

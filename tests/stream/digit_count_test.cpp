@@ -1,4 +1,4 @@
-#include "digit_count.h"
+#include "stream/digit_count.h"
 
 #include <gtest/gtest.h>
 

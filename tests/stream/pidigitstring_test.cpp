@@ -1,4 +1,4 @@
-#include "pidigitstring.h"
+#include "stream/pidigitstring.h"
 
 #include <gtest/gtest.h>
 

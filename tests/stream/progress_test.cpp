@@ -1,5 +1,5 @@
 // The observer that the progress line hangs on, and the line's text.
-#include "progress.h"
+#include "stream/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pidigitstring.h"
-#include "pigenerator.h"
-#include "sweep_paths.h"
+#include "stream/pidigitstring.h"
+#include "stream/pigenerator.h"
+#include "stream/sweep_paths.h"
 
 using namespace stream;
 

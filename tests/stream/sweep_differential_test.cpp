@@ -3,7 +3,7 @@
 // plain spigot, one whole pass per step, for every count from 0 to 3000 and
 // for runs of larger ones, and copies taken while steps are held are shown to
 // go on alone.
-#include "pigenerator.h"
+#include "stream/pigenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "count_slices.h"
-#include "pidigitstring.h"
+#include "stream/pidigitstring.h"
 #include "plain_spigot.h"
 #include "reference.h"
 #include "same_texts.h"

@@ -8,7 +8,7 @@
 // path's own float/double seam; the form's cases below add large arrays,
 // full batches and the ends of every rule's float range. The integer sweep
 // itself is checked against a plain loop of one pass per step.
-#include "sweep_paths.h"
+#include "stream/sweep_paths.h"
 
 #include <gtest/gtest.h>
 

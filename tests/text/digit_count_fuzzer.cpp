@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "digit_count.h"
+#include "text/digit_count.h"
 
 namespace {
 

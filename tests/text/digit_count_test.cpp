@@ -1,4 +1,4 @@
-#include "digit_count.h"
+#include "text/digit_count.h"
 
 #include <gtest/gtest.h>
 

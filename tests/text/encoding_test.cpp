@@ -1,5 +1,5 @@
 // The locale conversions of the 16-bit builds, under a UTF-8 locale.
-#include "encoding.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 

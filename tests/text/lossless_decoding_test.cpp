@@ -1,6 +1,6 @@
 // Parameters decoded from the locale and encoded back are the bytes given,
 // in every locale, whether or not the locale can decode them.
-#include "encoding.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Every count from 0 to 2000, in slices that run in parallel.
-#include "pidigits.h"
+#include "text/pidigits.h"
 
 #include <gtest/gtest.h>
 

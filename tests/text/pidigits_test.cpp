@@ -1,11 +1,11 @@
-#include "pidigits.h"
+#include "text/pidigits.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "reference.h"
-#include "run_time_error.h"
+#include "text/run_time_error.h"
 #include "text_strings.h"
 
 using pitest::exact_text;

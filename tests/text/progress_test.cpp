@@ -1,5 +1,5 @@
 // The observer that the progress line hangs on, and the line's text.
-#include "progress.h"
+#include "text/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pidigits.h"
-#include "run_time_error.h"
-#include "sweep_paths.h"
+#include "text/pidigits.h"
+#include "text/run_time_error.h"
+#include "text/sweep_paths.h"
 
 using namespace text;
 

@@ -1,7 +1,7 @@
 // pidigits runs batches of steps over the remainder array. Here its
 // digit text is compared with that of the plain spigot, one whole pass per
 // step, for every count from 0 to 3000 and for runs of larger counts.
-#include "pidigits.h"
+#include "text/pidigits.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "text_char.h"
+#include "text/text_char.h"
 
 // Each byte of ascii as one character of the build's width.
 inline text::counted_string widen(std::string_view ascii)

@@ -3,7 +3,7 @@
 // every step value and every cell must match. The lengths come from each
 // kernel's own constants: both sides of every block end, of the float/double
 // seam and of the double blocks above it, and long arrays of 300,000 cells.
-#include "sweep_paths.h"
+#include "text/sweep_paths.h"
 
 #include <gtest/gtest.h>
 
