@@ -14,7 +14,7 @@
 set(pi_package pi-spigot)
 set(pi_maintainer "pi-spigot maintainers <maintainers@pi-spigot.invalid>")
 
-# Each Windows processor has its own set of deliverables (the README's table),
+# Each Windows processor has its own set of deliverables (the table in docs/windows.md),
 # with a fixed text width for each text program.
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
