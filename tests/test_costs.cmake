@@ -1,7 +1,7 @@
 # Run by ctest in a test folder once its tests are discovered: for each
-# program given COSTS (pi_discover_tests; pi_costed lists them), gives the cases of each suite named
-# there the COST. A suite named there with no case stops ctest: its cases
-# would silently lose their cost.
+# program given COSTS (pi_discover_tests; pi_costed lists them), gives the
+# cases of each suite named there the COST. A suite named there with no case
+# stops ctest: its cases would silently lose their cost.
 foreach(target IN LISTS pi_costed)
   set(pairs ${pi_costs_${target}})
   while(pairs)
