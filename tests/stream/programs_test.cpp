@@ -138,6 +138,8 @@ const Case cases[] = {
      .err = "Cannot open out.txt/x\n", .code = 2, .before = old, .after = old, .within_ms = 1000},
     {.name = "empty_name_at_once", .program = P::printing, .args = {"1000000", ""}, .out = "",
      .err = "Cannot open \n", .code = 2, .within_ms = 1000},
+    {.name = "cannot_create_at_once", .program = P::printing, .args = {"1000000", "/proc/pi-out.txt"}, .out = "",
+     .err = "Cannot open /proc/pi-out.txt\n", .code = 2, .within_ms = 1000},
     {"file_dev_null",        P::printing, {"10", "/dev/null"},  "", "", 0},
     {.name = "quiet_file_refused_ignored", .program = P::quiet, .args = {"10", "missing/out.txt"}, .out = "",
      .err = "", .code = 0},
