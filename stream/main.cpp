@@ -115,7 +115,10 @@ int above_standard(int fd)
 
 // The file stream gets its descriptor from the run-time, which keeps 0 to 2
 // for the standard streams even when they are closed.
-class standard_descriptors_held {};
+class standard_descriptors_held {
+public:
+    standard_descriptors_held() {}
+};
 #else
 constexpr int write_only = O_WRONLY | O_CLOEXEC | O_NOCTTY;
 constexpr int create = O_CREAT;
