@@ -2,11 +2,14 @@
 // (pi_buffer and pi_stream): a run that ends before its digits are written,
 // by SIGINT or SIGTERM during the computation, leaves a FILE that did not
 // exist uncreated and an existing FILE unchanged; a write that fails leaves
-// no new FILE behind.
+// no new FILE behind. A FIFO as FILE still receives the digits, in every
+// printing program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "programs.h"
+#include "reference.h"
 #include "scratch_folder.h"
 
 using namespace hardening;
@@ -151,6 +155,47 @@ TEST_P(WriteError, LeavesNoNewFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintingPrograms, WriteError, ::testing::ValuesIn(checking_programs()),
+                         [](const ::testing::TestParamInfo<program> &info) { return std::string(info.param.name); });
+
+class Fifo : public ::testing::TestWithParam<program> {};
+
+// The reader is there from the start, so the check before the computation
+// sees it: opening and closing the FIFO then would end the reader's input
+// before any digit came.
+TEST_P(Fifo, ReceivesTheDigits)
+{
+    const program &p = GetParam();
+    const ScratchFolder folder("pi-file-safety");
+    const std::string fifo = (folder.path / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t pid = start(p, {"1000", "fifo"}, folder.path.string());
+
+    // Until the writer has come and gone (POLLHUP, then no more bytes).
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        struct pollfd f = {reader, POLLIN, 0};
+        if (poll(&f, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 && (f.revents & POLLHUP) != 0)
+            break;
+    }
+    close(reader);
+    const int status = wait_for(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The buffer form drops the nines still held at the end; 1,000 digits end in none.
+    EXPECT_EQ(got, pitest::exact_text(1000) + line_end(p));
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintingPrograms, Fifo,
+                         ::testing::ValuesIn(programs_where([](const program &p) { return !p.quiet; })),
                          [](const ::testing::TestParamInfo<program> &info) { return std::string(info.param.name); });
 
 }  // namespace
