@@ -187,7 +187,16 @@ TEST_P(Fifo, ReceivesTheDigits)
             break;
     }
     close(reader);
-    const int status = wait_for(pid);
+    // A program still waiting for a reader is ended.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && (ended = waitpid(pid, &status, WNOHANG)) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        status = wait_for(pid);
+    }
+    ASSERT_NE(ended, 0) << "the program was still running " << got.size() << " bytes after its start";
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // The buffer form drops the nines still held at the end; 1,000 digits end in none.
