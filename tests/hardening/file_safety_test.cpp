@@ -196,7 +196,7 @@ TEST_P(Fifo, ReceivesTheDigits)
         kill(pid, SIGKILL);
         status = wait_for(pid);
     }
-    ASSERT_NE(ended, 0) << "the program was still running " << got.size() << " bytes after its start";
+    ASSERT_NE(ended, 0) << "the program still ran after its reader had gone (" << got.size() << " bytes read)";
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // The buffer form drops the nines still held at the end; 1,000 digits end in none.
