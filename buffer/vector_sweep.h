@@ -127,19 +127,12 @@
 // i < last_float_cell + float_block is far below the 2^22 - 1 of either rule.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "buffer/sweep_paths.h"
 
 namespace buffer {
 namespace {
-
-// The highest cell whose float quotient the rule gets right (the argument
-// above).
-constexpr int32_t float_reach(quotient_rule rule)
-{
-    return rule == quotient_rule::nearest_fused ? 220752 : 110375;
-}
 
 // The round-to-integer constant M = 1.5*2^p of the format.
 template <class elem>
@@ -148,15 +141,65 @@ constexpr elem round_constant = sizeof(elem) == 4 ? elem(12582912.0f) : elem(675
 // Entries past the batch in the carry buffer, zero (see Carry buffer).
 constexpr int carry_padding = 256;
 
+// Cells per block.
+template <class traits>
+constexpr int32_t block = traits::lanes * traits::registers;  // [buffer]
+
+// The highest cell whose float quotient the rule gets right (Quotient rule
+// and float range).
+constexpr int32_t float_reach(quotient_rule rule)
+{
+    switch (rule) {
+    case quotient_rule::nearest_unfused:
+        return 110375;
+    case quotient_rule::nearest_fused:
+        return 220752;
+    case quotient_rule::floor_half:
+        return 107545;
+    case quotient_rule::floor_half_down_fused:
+        return 215092;
+    }
+    return 0;
+}
+
+// The kernel's constants for its row of the path table, from the traits of
+// its blocks: float blocks from cell 1 through last_float_cell, double blocks
+// above.
+template <class float_traits, class double_traits>
+constexpr vector_kernel kernel_constants()
+{
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    return {2,
+            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
+             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+}
+
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = max_batch_steps + 256;
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [buffer]
+static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
 inline void *constants_area(float *carry)
 {
     const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
     return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
 }
+
+// The three kinds of tick (Masked lanes): the first ramp ticks are masked and
+// hand no carry down, the steady ones neither mask nor test, the last ramp
+// ticks mask.
+struct start_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = false;
+};
+struct steady_tick {
+    static constexpr bool masked = false;
+    static constexpr bool hands_down = true;
+};
+struct end_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = true;
+};
 
 // The carry vector moved down one lane: lane l takes lane l+1 of a, the top
 // lane takes top. (A template, so that only the widths a source uses are
@@ -175,21 +218,6 @@ vec shift_down(vec a, elem top)
     else
         return __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 }
-
-// The three kinds of tick: the first block-1 ticks are masked and hand no
-// carry down, the steady ones neither mask nor test, the last block-1 mask.
-struct start_ramp {
-    static constexpr bool masked = true;
-    static constexpr bool hands_down = false;
-};
-struct steady_tick {
-    static constexpr bool masked = false;
-    static constexpr bool hands_down = true;
-};
-struct end_ramp {
-    static constexpr bool masked = true;
-    static constexpr bool hands_down = true;
-};
 
 // Runs the steps 0..steps-1 of the batch over the block of cells
 // base..base+block-1. carry[s] holds step s's carry into the block's top
@@ -290,7 +318,6 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
                   const batch_progress *progress)
 {
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
-    static_assert(max_batch_steps + carry_padding <= carry_entries);
     void *room = constants_area(carry);
 
     // carry[s]: the carry of step s into the block about to run; 0 for the

@@ -124,8 +124,8 @@ namespace {
 // outside the batch get carry 0; the entries below carry[0] take the masked
 // lanes' quotients and are never read. The top block reads 0 everywhere.
 
-// Float/double split.
-// Float blocks cover cells 1 .. float_end-1 and double blocks cells
+// float_traits/double split.
+// float_traits blocks cover cells 1 .. float_end-1 and double blocks cells
 // float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
 // 1 + (last_float_cell / float_block) * float_block otherwise (the top float
 // block may then reach into virtual cells above len-1).
@@ -134,48 +134,98 @@ namespace {
 // at least the largest block.
 constexpr int32_t carry_padding = 128;
 
+// Cells per block.
+template <class traits>
+constexpr int32_t block = traits::lanes * traits::registers;  // [stream]
+
+// The highest cell whose float quotient the rule gets right (Quotient rule
+// and float range).
+constexpr int32_t float_reach(quotient_rule rule)
+{
+    switch (rule) {
+    case quotient_rule::nearest_unfused:
+        return 110375;
+    case quotient_rule::nearest_fused:
+        return 220752;
+    case quotient_rule::floor_half:
+        return 107545;
+    case quotient_rule::floor_half_down_fused:
+        return 215092;
+    }
+    return 0;
+}
+
+// The kernel's constants for its row of the path table, from the traits of
+// its blocks: float blocks from cell 1 through last_float_cell, double blocks
+// above.
+template <class float_traits, class double_traits>
+constexpr vector_kernel kernel_constants()
+{
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    return {2,
+            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
+             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+}
+
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;
+constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;  // [stream]
+static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
-inline void *constants_area(float *carry_buffer)
+inline void *constants_area(float *carry)
 {
-    const uintptr_t past = reinterpret_cast<uintptr_t>(carry_buffer + carry_entries);
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
     return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
 }
 
-template <class F>
-constexpr bool centred = F::rule == quotient_rule::nearest_fused;
+// The three kinds of tick (Masked lanes): the first ramp ticks are masked and
+// hand no carry down, the steady ones neither mask nor test, the last ramp
+// ticks mask.
+struct start_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = false;
+};
+struct steady_tick {
+    static constexpr bool masked = false;
+    static constexpr bool hands_down = true;
+};
+struct end_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = true;
+};
+
+template <class traits>
+constexpr bool centred = traits::rule == quotient_rule::nearest_fused;
 
 // a of cell i (State held).
-template <class F>
-typename F::elem offset(int32_t i)
+template <class traits>
+typename traits::elem offset(int32_t i)
 {
-    using elem = typename F::elem;
-    return centred<F> ? -static_cast<elem>(i) : static_cast<elem>(0.5);
+    using elem = typename traits::elem;
+    return centred<traits> ? -static_cast<elem>(i) : static_cast<elem>(0.5);
 }
 
 // The carry vector moved down one lane: lane l takes lane l+1, the top lane
 // takes lane 0 of top.
-template <class F>
-typename F::vec shift_down(typename F::vec c, typename F::vec top)
+template <class traits>
+typename traits::vec shift_down(typename traits::vec c, typename traits::vec top)
 {
-    if constexpr (F::lanes == 16)
+    if constexpr (traits::lanes == 16)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-    else if constexpr (F::lanes == 8)
+    else if constexpr (traits::lanes == 8)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8);
-    else if constexpr (F::lanes == 4)
+    else if constexpr (traits::lanes == 4)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4);
     else
         return __builtin_shufflevector(c, top, 1, 2);
 }
 
 // The per-register constants of a block.
-template <class F>
+template <class traits>
 struct block_constants {
-    using vec = typename F::vec;
-    vec multiplier[F::registers], divisor[F::registers], inverse[F::registers], refill[F::registers];
-    vec first[F::registers], last[F::registers];
+    using vec = typename traits::vec;
+    vec multiplier[traits::registers], divisor[traits::registers], inverse[traits::registers], refill[traits::registers];
+    vec first[traits::registers], last[traits::registers];
 };
 
 // One tick of a block. Each register updates every lane's cell for that
@@ -184,21 +234,21 @@ struct block_constants {
 // its own carry out in c[r-1] for the next tick; the bottom register's is
 // returned. On a ramp tick only the lanes whose step lies in the batch keep
 // their new h.
-template <class F, bool Ramp>
-__attribute__((always_inline)) inline typename F::vec tick(typename F::vec *h, typename F::vec *c,
-                                                           const block_constants<F> &k, typename F::elem t)
+template <class traits, class kind>
+__attribute__((always_inline)) inline typename traits::vec tick(typename traits::vec *h, typename traits::vec *c,
+                                                           const block_constants<traits> &k, typename traits::elem t)
 {
-    using vec = typename F::vec;
-    using ivec = typename F::ivec;
-    const vec ten = F::splat(10), now = F::splat(t), half_refill = F::splat(static_cast<typename F::elem>(-4.5));
-    vec out = F::splat(0);
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    const vec ten = traits::splat(10), now = traits::splat(t), half_refill = traits::splat(static_cast<typename traits::elem>(-4.5));
+    vec out = traits::splat(0);
 #pragma GCC unroll 16
-    for (int r = 0; r < F::registers; r++) {
-        vec y = F::mul_add(k.multiplier[r], c[r], h[r]);       // x + a
-        vec q = F::quotient(y, k.inverse[r]);
-        vec remainder = F::mul_add(-q, k.divisor[r], y);       // v' + a
-        vec next = F::mul_add(remainder, ten, centred<F> ? k.refill[r] : half_refill);  // 10*v' + a
-        if constexpr (Ramp) {
+    for (int r = 0; r < traits::registers; r++) {
+        vec y = traits::mul_add(k.multiplier[r], c[r], h[r]);       // x + a
+        vec q = traits::quotient(y, k.inverse[r]);
+        vec remainder = traits::mul_add(-q, k.divisor[r], y);       // v' + a
+        vec next = traits::mul_add(remainder, ten, centred<traits> ? k.refill[r] : half_refill);  // 10*v' + a
+        if constexpr (kind::masked) {
             ivec in_batch = (ivec)(k.first[r] < now) & (ivec)(now < k.last[r]);
             h[r] = (vec)(((ivec)next & in_batch) | ((ivec)h[r] & ~in_batch));
         } else {
@@ -213,19 +263,19 @@ __attribute__((always_inline)) inline typename F::vec tick(typename F::vec *h, t
 }
 
 // Runs the batch's steps over the block of cells base .. base + block - 1.
-template <class F>
+template <class traits>
 void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
-    using elem = typename F::elem;
-    using vec = typename F::vec;
-    constexpr int lanes = F::lanes, registers = F::registers;
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes, registers = traits::registers;
     constexpr int32_t lag = registers * lanes - 1;
 
     vec h[registers], c[registers];
     // In the carry buffer's room past the carries, not on the stack.
-    static_assert(sizeof(block_constants<F>) <= constants_room);
-    block_constants<F> *__restrict constants = static_cast<block_constants<F> *>(room);
-    block_constants<F> &k = *constants;
+    static_assert(sizeof(block_constants<traits>) <= constants_room);
+    block_constants<traits> *__restrict constants = static_cast<block_constants<traits> *>(room);
+    block_constants<traits> &k = *constants;
     for (int r = 0; r < registers; r++) {
         elem m[lanes], d[lanes], hold[lanes], refill[lanes], first[lanes], last[lanes];
         for (int l = 0; l < lanes; l++) {
@@ -233,8 +283,8 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
             const int32_t behind = registers * (lanes - 1 - l) + (registers - 1 - r);
             m[l] = static_cast<elem>(i + 1);
             d[l] = static_cast<elem>(2 * i + 1);
-            hold[l] = static_cast<elem>(i < len ? 10 * cell[len - 1 - i] : 0) + offset<F>(i);
-            refill[l] = -9 * offset<F>(i);
+            hold[l] = static_cast<elem>(i < len ? 10 * cell[len - 1 - i] : 0) + offset<traits>(i);
+            refill[l] = -9 * offset<traits>(i);
             first[l] = static_cast<elem>(behind - 1);
             last[l] = static_cast<elem>(steps + behind);
         }
@@ -243,28 +293,28 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
         __builtin_memcpy(&h[r], hold, sizeof hold);
         __builtin_memcpy(&k.first[r], first, sizeof first);
         __builtin_memcpy(&k.last[r], last, sizeof last);
-        if constexpr (centred<F>)
+        if constexpr (centred<traits>)
             __builtin_memcpy(&k.refill[r], refill, sizeof refill);  // the floor rules' is a constant
         // In the vector unit, so that it is rounded once even where scalar
         // arithmetic would use the wider x87 registers.
-        k.inverse[r] = F::splat(1) / k.divisor[r];
-        c[r] = F::splat(0);
+        k.inverse[r] = traits::splat(1) / k.divisor[r];
+        c[r] = traits::splat(0);
     }
     c[registers - 1][lanes - 1] = static_cast<elem>(carry[0]);
 
     const int32_t ticks = steps + lag;
     auto pass_carry = [&](int32_t t, vec out) {
         carry[t - lag] = static_cast<float>(out[0]);
-        c[registers - 1] = shift_down<F>(out, F::splat(static_cast<elem>(carry[t + 1])));
+        c[registers - 1] = shift_down<traits>(out, traits::splat(static_cast<elem>(carry[t + 1])));
     };
 
     int32_t t = 0;
     for (; t < lag && t < ticks; t++)
-        pass_carry(t, tick<F, true>(h, c, k, static_cast<elem>(t)));
+        pass_carry(t, tick<traits, start_ramp>(h, c, k, static_cast<elem>(t)));
     for (; t < steps; t++)
-        pass_carry(t, tick<F, false>(h, c, k, 0));
+        pass_carry(t, tick<traits, steady_tick>(h, c, k, 0));
     for (; t < ticks; t++)
-        pass_carry(t, tick<F, true>(h, c, k, static_cast<elem>(t)));
+        pass_carry(t, tick<traits, end_ramp>(h, c, k, static_cast<elem>(t)));
 
     for (int r = 0; r < registers; r++) {
         elem hold[lanes];
@@ -272,21 +322,21 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
         for (int l = 0; l < lanes; l++) {
             const int32_t i = base + l * registers + r;
             if (i < len)
-                cell[len - 1 - i] = static_cast<int32_t>((hold[l] - offset<F>(i)) / 10);
+                cell[len - 1 - i] = static_cast<int32_t>((hold[l] - offset<traits>(i)) / 10);
         }
     }
 }
 
 // A whole batch: the double blocks from the top one down, then the float
 // blocks, then the units cell.
-template <class Float, class Double>
+template <class float_traits, class double_traits>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry_buffer,
                   const batch_progress *progress)
 {
-    constexpr int32_t float_block = Float::lanes * Float::registers;
-    constexpr int32_t double_block = Double::lanes * Double::registers;
+    constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
+    constexpr int32_t double_block = double_traits::lanes * double_traits::registers;
     static_assert(float_block <= carry_padding && double_block <= carry_padding);
-    static_assert(carry_padding + max_batch_steps + carry_padding <= carry_entries);
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
     for (int32_t s = 0; s < carry_entries; s++)
         carry_buffer[s] = 0;
     float *carry = carry_buffer + carry_padding;
@@ -298,18 +348,18 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     };
 
     if (steps > 0 && len >= 2) {
-        constexpr int32_t last_float_cell = Float::last_float_cell;
+        constexpr int32_t last_float_cell = float_traits::last_float_cell;
         const int32_t float_end =
             len - 1 <= last_float_cell ? len : 1 + (last_float_cell / float_block) * float_block;
         if (float_end <= len - 1)
             for (int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
                  base >= float_end; base -= double_block) {
-                run_block<Double>(cell, len, base, steps, carry, room);
+                run_block<double_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
         if (float_end >= 2)
             for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block) {
-                run_block<Float>(cell, len, base, steps, carry, room);
+                run_block<float_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
     }

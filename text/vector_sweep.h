@@ -160,7 +160,7 @@
 // float_block is far below its end.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "text/sweep_paths.h"
 
@@ -171,9 +171,43 @@ namespace {
 // reads up to L - 1 entries ahead. At least the most lanes of any block.
 constexpr int32_t carry_padding = 64;
 
+// Cells per block.
+template <class traits>
+constexpr int32_t block = traits::lanes * traits::registers * traits::vectors;  // [text]
+
+// The highest cell whose float quotient the rule gets right (Quotient rule
+// and float range).
+constexpr int32_t float_reach(quotient_rule rule)
+{
+    switch (rule) {
+    case quotient_rule::nearest_unfused:
+        return 110375;
+    case quotient_rule::nearest_fused:
+        return 220752;
+    case quotient_rule::floor_half:
+        return 107545;
+    case quotient_rule::floor_half_down_fused:
+        return 215092;
+    }
+    return 0;
+}
+
+// The kernel's constants for its row of the path table, from the traits of
+// its blocks: float blocks from cell 1 through last_float_cell, double blocks
+// above.
+template <class float_traits, class double_traits>
+constexpr vector_kernel kernel_constants()
+{
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    return {2,
+            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
+             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+}
+
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = max_batch_steps + 256;
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [text]
+static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
 inline void *constants_area(float *carry)
 {
@@ -181,29 +215,36 @@ inline void *constants_area(float *carry)
     return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
 }
 
-// Cells per block, and lanes per block register.
-template <class V>
-constexpr int32_t block = V::lanes * V::registers * V::vectors;
-template <class V>
-constexpr int block_lanes = V::lanes * V::vectors;
+// The three kinds of tick (Masked lanes): the first ramp ticks are masked and
+// hand no carry down, the steady ones neither mask nor test, the last ramp
+// ticks mask.
+struct start_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = false;
+};
+struct steady_tick {
+    static constexpr bool masked = false;
+    static constexpr bool hands_down = true;
+};
+struct end_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = true;
+};
 
-// The kernel's constants, for the path table, from the traits the batch uses.
-template <class F, class D>
-constexpr vector_kernel kernel_constants()
-{
-    return {F::rule, D::rule, F::last_float_cell, block<F>, block<D>};
-}
+// Lanes per block register.
+template <class traits>
+constexpr int block_lanes = traits::lanes * traits::vectors;
 
 // Whether the rule's offset o is -i (per cell) rather than 1/2.
-template <class V>
-constexpr bool offset_per_cell = V::rule == quotient_rule::nearest_fused;
+template <class traits>
+constexpr bool offset_per_cell = traits::rule == quotient_rule::nearest_fused;
 
 // The offset o of cell i: h = v + o, y = x + o.
-template <class V>
-inline typename V::elem offset(int32_t i)
+template <class traits>
+inline typename traits::elem offset(int32_t i)
 {
-    typedef typename V::elem elem;
-    if constexpr (offset_per_cell<V>)
+    using elem = typename traits::elem;
+    if constexpr (offset_per_cell<traits>)
         return -static_cast<elem>(i);
     else
         return static_cast<elem>(0.5);
@@ -215,7 +256,7 @@ template <int N, int... I>
 struct make_index_list : make_index_list<N - 1, N - 1, I...> {};
 template <int... I>
 struct make_index_list<0, I...> {
-    typedef index_list<I...> type;
+    using type = index_list<I...>;
 };
 
 // Lanes 1.. of low moved down one lane, lane 0 of high into the top lane.
@@ -226,79 +267,79 @@ __attribute__((always_inline)) inline vec shift_down(vec low, vec high, index_li
 }
 
 // The traits' own shift where they have one, a vector shuffle otherwise.
-template <class V>
-__attribute__((always_inline)) inline typename V::vec shift_down(typename V::vec low, typename V::vec high)
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec shift_down(typename traits::vec low, typename traits::vec high)
 {
-    if constexpr (requires { V::shift_down(low, high); })
-        return V::shift_down(low, high);
+    if constexpr (requires { traits::shift_down(low, high); })
+        return traits::shift_down(low, high);
     else
-        return shift_down(low, high, typename make_index_list<V::lanes>::type());
+        return shift_down(low, high, typename make_index_list<traits::lanes>::type());
 }
 
 // q = floor(x/d) from y and r = fl(1/d), by the traits' rule.
-template <class V>
-__attribute__((always_inline)) inline typename V::vec quotient(typename V::vec y, typename V::vec r)
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec quotient(typename traits::vec y, typename traits::vec r)
 {
-    typedef typename V::vec vec;
-    typedef typename V::elem elem;
-    if constexpr (V::rule == quotient_rule::floor_half) {
-        return V::floor(y * r);
-    } else if constexpr (V::rule == quotient_rule::floor_half_down_fused) {
-        return V::quotient(y, r);
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
+    if constexpr (traits::rule == quotient_rule::floor_half) {
+        return traits::floor(y * r);
+    } else if constexpr (traits::rule == quotient_rule::floor_half_down_fused) {
+        return traits::quotient(y, r);
     } else {
-        static_assert(V::rule == quotient_rule::nearest_fused);
+        static_assert(traits::rule == quotient_rule::nearest_fused);
         // M = 1.5*2^23 or 1.5*2^52.
         const vec round = vec{} + (sizeof(elem) == 4 ? static_cast<elem>(12582912.0) : static_cast<elem>(6755399441055744.0));
-        return V::mul_add(y, r, round) - round;
+        return traits::mul_add(y, r, round) - round;
     }
 }
 
 // The lanes of yes where mask is set, the others of no.
-template <class V>
-__attribute__((always_inline)) inline typename V::vec blend(typename V::ivec mask, typename V::vec yes,
-                                                            typename V::vec no)
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec blend(typename traits::ivec mask, typename traits::vec yes,
+                                                            typename traits::vec no)
 {
-    typedef typename V::ivec ivec;
-    typedef typename V::vec vec;
+    using ivec = typename traits::ivec;
+    using vec = typename traits::vec;
     return (vec)(((ivec)yes & mask) | ((ivec)no & ~mask));
 }
 
 // The constants of the cells of one vector: i+1, fl(1/d), -d and, for the
 // nearest rule, 9i.
-template <class V>
+template <class traits>
 struct cell_constants {
-    typename V::vec multiplier, reciprocal, minus_divisor, nine_i;
+    typename traits::vec multiplier, reciprocal, minus_divisor, nine_i;
 };
 
 // One tick of a block: h[r][k] holds the cells, c[k] the carries into the top
 // register. Returns the carry out of lane 0 and shifts the carries down one
 // lane, carry_above into the top lane. With masked, only the lanes set in
 // mask[k] keep their new values.
-template <class V, bool masked>
-__attribute__((always_inline)) inline typename V::elem
-tick(typename V::vec (&h)[V::registers][V::vectors], typename V::vec (&c)[V::vectors],
-     const cell_constants<V> (&table)[V::registers][V::vectors], const typename V::ivec *mask,
-     typename V::elem carry_above)
+template <class traits, class kind>
+__attribute__((always_inline)) inline typename traits::elem
+tick(typename traits::vec (&h)[traits::registers][traits::vectors], typename traits::vec (&c)[traits::vectors],
+     const cell_constants<traits> (&table)[traits::registers][traits::vectors], const typename traits::ivec *mask,
+     typename traits::elem carry_above)
 {
-    typedef typename V::vec vec;
-    typedef typename V::elem elem;
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
     const vec ten = vec{} + static_cast<elem>(10);
     const vec minus_nine_halves = vec{} - static_cast<elem>(4.5);
 #pragma GCC unroll 16
-    for (int r = V::registers - 1; r >= 0; r--) {
+    for (int r = traits::registers - 1; r >= 0; r--) {
 #pragma GCC unroll 16
-        for (int k = 0; k < V::vectors; k++) {
-            const cell_constants<V> &cell = table[r][k];
+        for (int k = 0; k < traits::vectors; k++) {
+            const cell_constants<traits> &cell = table[r][k];
             vec minus_nine_o;
-            if constexpr (offset_per_cell<V>)
+            if constexpr (offset_per_cell<traits>)
                 minus_nine_o = cell.nine_i;
             else
                 minus_nine_o = minus_nine_halves;
-            const vec y = V::mul_add(c[k], cell.multiplier, V::mul_add(h[r][k], ten, minus_nine_o));
-            const vec q = quotient<V>(y, cell.reciprocal);
-            const vec next = V::mul_add(q, cell.minus_divisor, y);
-            if constexpr (masked)
-                h[r][k] = blend<V>(mask[k], next, h[r][k]);
+            const vec y = traits::mul_add(c[k], cell.multiplier, traits::mul_add(h[r][k], ten, minus_nine_o));
+            const vec q = quotient<traits>(y, cell.reciprocal);
+            const vec next = traits::mul_add(q, cell.minus_divisor, y);
+            if constexpr (kind::masked)
+                h[r][k] = blend<traits>(mask[k], next, h[r][k]);
             else
                 h[r][k] = next;
             c[k] = q;
@@ -306,25 +347,25 @@ tick(typename V::vec (&h)[V::registers][V::vectors], typename V::vec (&c)[V::vec
     }
     const elem out = c[0][0];
 #pragma GCC unroll 16
-    for (int k = 0; k + 1 < V::vectors; k++)
-        c[k] = shift_down<V>(c[k], c[k + 1]);
-    c[V::vectors - 1] = shift_down<V>(c[V::vectors - 1], vec{} + carry_above);
+    for (int k = 0; k + 1 < traits::vectors; k++)
+        c[k] = shift_down<traits>(c[k], c[k + 1]);
+    c[traits::vectors - 1] = shift_down<traits>(c[traits::vectors - 1], vec{} + carry_above);
     return out;
 }
 
 // Runs the block of cells from base up through all steps of the batch,
 // taking each step's carry from the block above from carry[] and leaving
 // there its carry into the block below.
-template <class V>
+template <class traits>
 void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
-    typedef typename V::vec vec;
-    typedef typename V::ivec ivec;
-    typedef typename V::elem elem;
-    constexpr int R = V::registers, K = V::vectors, W = V::lanes, L = block_lanes<V>;
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    using elem = typename traits::elem;
+    constexpr int R = traits::registers, K = traits::vectors, W = traits::lanes, L = block_lanes<traits>;
 
     // In the carry buffer's room past the carries, not on the stack.
-    typedef cell_constants<V> constants_table[R][K];
+    using constants_table = cell_constants<traits>[R][K];
     static_assert(sizeof(constants_table) <= constants_room);
     constants_table *__restrict constants = static_cast<constants_table *>(room);
     constants_table &table = *constants;
@@ -341,7 +382,7 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
                 multiplier[j] = static_cast<elem>(i + 1);
                 divisor[j] = static_cast<elem>(2 * i + 1);
                 nine_i[j] = static_cast<elem>(9 * i);
-                held[j] = static_cast<elem>(i < len ? cell[i] : 0) + offset<V>(i);
+                held[j] = static_cast<elem>(i < len ? cell[i] : 0) + offset<traits>(i);
             }
             table[r][k].multiplier = multiplier;
             table[r][k].reciprocal = (vec{} + static_cast<elem>(1)) / divisor;  // correctly rounded
@@ -358,19 +399,19 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
     };
 
     vec c[K] = {};
-    c[K - 1] = shift_down<V>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
+    c[K - 1] = shift_down<traits>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
     int32_t t = 0;
     for (; t < L - 1; t++) {  // no step has reached lane 0 yet
         ivec mask[K];
         ramp_mask(t, mask);
-        tick<V, true>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
+        tick<traits, start_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
     }
     for (; t < steps; t++)  // every lane within the batch
-        carry[t - (L - 1)] = static_cast<float>(tick<V, false>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
+        carry[t - (L - 1)] = static_cast<float>(tick<traits, steady_tick>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
     for (; t <= steps + L - 2; t++) {  // the top lanes done
         ivec mask[K];
         ramp_mask(t, mask);
-        carry[t - (L - 1)] = static_cast<float>(tick<V, true>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
+        carry[t - (L - 1)] = static_cast<float>(tick<traits, end_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
     }
 
     for (int r = 0; r < R; r++)
@@ -378,21 +419,21 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
             for (int j = 0; j < W; j++) {
                 const int32_t i = base + (k * W + j) * R + r;
                 if (i < len)
-                    cell[i] = static_cast<int32_t>(h[r][k][j] - offset<V>(i));
+                    cell[i] = static_cast<int32_t>(h[r][k][j] - offset<traits>(i));
             }
 }
 
 // A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
-// double blocks D from the top down, the float blocks F below them, cell 0
+// double blocks from the top down, the float blocks below them, cell 0
 // last.
-template <class F, class D>
+template <class float_traits, class double_traits>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
-    constexpr int32_t float_block = block<F>;
-    constexpr int32_t double_block = block<D>;
-    static_assert(block_lanes<F> <= carry_padding && block_lanes<D> <= carry_padding);
-    static_assert(max_batch_steps + carry_padding <= carry_entries);
+    constexpr int32_t float_block = block<float_traits>;
+    constexpr int32_t double_block = block<double_traits>;
+    static_assert(block_lanes<float_traits> <= carry_padding && block_lanes<double_traits> <= carry_padding);
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
@@ -408,15 +449,15 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     };
 
     const int32_t float_end =
-        len - 1 <= F::last_float_cell ? len : 1 + (F::last_float_cell / float_block) * float_block;
+        len - 1 <= float_traits::last_float_cell ? len : 1 + (float_traits::last_float_cell / float_block) * float_block;
     const int32_t float_blocks = (float_end - 1 + float_block - 1) / float_block;
     const int32_t double_blocks = (len - float_end + double_block - 1) / double_block;
     for (int32_t b = double_blocks - 1; b >= 0; b--) {
-        run_block<D>(cell, len, float_end + b * double_block, steps, carry, room);
+        run_block<double_traits>(cell, len, float_end + b * double_block, steps, carry, room);
         block_done(float_end + b * double_block);
     }
     for (int32_t b = float_blocks - 1; b >= 0; b--) {
-        run_block<F>(cell, len, 1 + b * float_block, steps, carry, room);
+        run_block<float_traits>(cell, len, 1 + b * float_block, steps, carry, room);
         block_done(1 + b * float_block);
     }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kernel_harness.h"
+#include "path_table.h"
 
 static_assert(stream::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
 
@@ -90,31 +91,10 @@ TEST_P(StreamVectorSweep, SameAsIntegerSweep)
 INSTANTIATE_TEST_SUITE_P(Paths, StreamVectorSweep, ::testing::ValuesIn(vector_cases()),
                          pitest::kernel_case_name);
 
-// The table: the vector rows in the order avx512, avx2, sse2, neon (those
-// this build has), the integer sweep last and always running, each row found
-// by its name; the chosen path is the first row that runs here.
-TEST(StreamSweepPaths, TableAndChoice)
+// The table as the build's list of sets makes it (path_table.h).
+TEST(StreamPathTable, RowsOfTheBuildAndChoice)
 {
-    const auto rows = stream::sweep_paths();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_STREQ(rows.back().name, "integer");
-    EXPECT_EQ(rows.back().kernel, nullptr);
-    EXPECT_TRUE(rows.back().runs_here());
-    const std::vector<std::string> widest_first = {"avx512", "avx2", "sse2", "neon", "integer"};
-    std::size_t place = 0;
-    for (const stream::sweep_path &row : rows) {
-        EXPECT_EQ(stream::find_path(row.name), &row);
-        EXPECT_EQ(row.kernel == nullptr, std::string(row.name) == "integer") << row.name;
-        while (place < widest_first.size() && widest_first[place] != row.name)
-            place++;
-        EXPECT_LT(place, widest_first.size()) << row.name << " is unknown or out of order";
-    }
-    EXPECT_EQ(stream::find_path("no such path"), nullptr);
-    const stream::sweep_path *first_running = nullptr;
-    for (const stream::sweep_path &row : rows)
-        if (first_running == nullptr && row.runs_here())
-            first_running = &row;
-    EXPECT_EQ(&stream::chosen_path(), first_running);
+    pitest::expect_path_table(stream::sweep_paths(), stream::find_path, stream::chosen_path);
 }
 
 // The reference of the above, on the processors where no generator runs it:

@@ -97,11 +97,12 @@ struct kernel_shape {
     int32_t last_float_cell;  // the highest cell a float block may hold
 };
 
-// The shape of a form's vector_kernel (any struct with those members).
+// The shape of a form's vector_kernel: its float range (the first) and its
+// double range (the second).
 template <class Kernel>
 constexpr kernel_shape shape_of(const Kernel &kernel)
 {
-    return {kernel.float_block, kernel.double_block, kernel.last_float_cell};
+    return {kernel.ranges[0].block, kernel.ranges[1].block, kernel.ranges[0].last_cell};
 }
 
 // The first cell of the double blocks: float blocks cover cells 1 up to
