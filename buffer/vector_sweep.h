@@ -1,13 +1,35 @@
-// The exact vector sweep of the buffer form, written once for every vector
-// width. Included only by the instruction-set sources (sweep_sse2.cpp,
-// sweep_avx2.cpp, sweep_avx512.cpp, sweep_neon.cpp), each compiled with its
-// own flags and giving the traits of its set.
+// The exact vector sweep, written once for every vector width. Included only
+// by the per-set sources (sweep_<set>.cpp), each compiled with its set's
+// flags and giving the traits of its float and double blocks.
 //
 // Everything here has internal linkage and uses no library function that is
 // inline or a template: such a function, compiled here with AVX-512 enabled,
 // could be the copy the linker keeps for the generic code, and that would
 // fault on a processor without AVX-512.
 //
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
+// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
+// -i for the nearest rules); s a step of the batch, t a tick of a block.
+// y = x - i and h = v - i: the nearest rules only.  // [buffer]
+// y = x + o and h = 10v + o.  // [stream]
+// y = x + o and h = v + o.  // [text]
+//
+// Block kinds.
+//   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
+// kernel uses, from the bottom up: float blocks from cell 1, double blocks
+// above (vec of half the lanes). Each kind may hold cells up to its
+// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
+// the top kind every cell), and its range ends at range_end: where the array
+// ends within it, else after the last whole block within it. The next kind
+// starts there. The top block of a range may reach into virtual cells above
+// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
+// there, far inside the float range, since last_float_cell plus a block is.
+// The kernels run the ranges from the top one down, each block all the steps
+// of the batch before the next.
+//
+// [buffer] begin
 // Traits. Each source gives one struct for float blocks and one for double
 // blocks, with exactly these members:
 //   elem             the lane type, float or double
@@ -22,12 +44,6 @@
 //   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
 //                    multiply-add, a rounded product and a rounded sum where
 //                    it has none
-//
-// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
-// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
-// x = 10v + (i+1)c; q = floor(x/d), the carry out; y = x - i, what the rule
-// divides; h = v - i, what the lanes hold; s a step of the batch, t a tick of
-// a block; block = lanes * registers cells.
 //
 // Layout.
 //   Cells 1..len-1 are cut into blocks of `block` cells, and the blocks run
@@ -117,14 +133,7 @@
 // the next lower block. The top lane reads up to carry[steps + block - 1]:
 // the carry_padding entries past the batch are zero and never written, so
 // no tick tests a bound.
-//
-// Float/double split.
-//   Float blocks cover cells 1 .. float_end-1 and double blocks cells
-// float_end .. len-1 (vec of half the lanes), where float_end = len when
-// len-1 <= last_float_cell and 1 + (last_float_cell / float_block) *
-// float_block otherwise. The top float block may then reach into virtual
-// cells above len-1, which hold 0 and stay 0: |y| = i there, and
-// i < last_float_cell + float_block is far below the 2^22 - 1 of either rule.
+// [buffer] end
 #pragma once
 
 #include <cstdint>
@@ -134,12 +143,14 @@
 namespace buffer {
 namespace {
 
+// [buffer] begin
 // The round-to-integer constant M = 1.5*2^p of the format.
 template <class elem>
 constexpr elem round_constant = sizeof(elem) == 4 ? elem(12582912.0f) : elem(6755399441055744.0);
 
 // Entries past the batch in the carry buffer, zero (see Carry buffer).
 constexpr int carry_padding = 256;
+// [buffer] end
 
 // Cells per block.
 template <class traits>
@@ -174,6 +185,14 @@ constexpr vector_kernel kernel_constants()
              {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
 }
 
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
 constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [buffer]
@@ -201,6 +220,7 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
+// [buffer] begin
 // The carry vector moved down one lane: lane l takes lane l+1 of a, the top
 // lane takes top. (A template, so that only the widths a source uses are
 // compiled there.)
@@ -334,9 +354,8 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
         constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
         constexpr int32_t double_block = double_traits::lanes * double_traits::registers;
         constexpr int32_t last_float_cell = float_traits::last_float_cell;
-        int32_t float_end = len;
-        if (len - 1 > last_float_cell) {
-            float_end = 1 + last_float_cell / float_block * float_block;
+        const int32_t float_end = range_end(1, last_float_cell, float_block, len);
+        if (float_end < len) {
             int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
             for (; base >= float_end; base -= double_block) {
                 run_block<double_traits>(cell, len, base, steps, carry, room);
@@ -359,6 +378,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     if (len > 0)
         cell[0] = units;
 }
+// [buffer] end
 
 }  // namespace
 }  // namespace buffer

@@ -1,14 +1,35 @@
-// The vector sweep of the stream form, written once for any instruction set.
-// Included only by the per-set sources (sweep_sse2.cpp, sweep_avx2.cpp,
-// sweep_avx512.cpp, sweep_neon.cpp), each compiled with its own flags; each
-// defines the traits of its float and double blocks and instantiates
-// vector_batch with them.
+// The exact vector sweep, written once for every vector width. Included only
+// by the per-set sources (sweep_<set>.cpp), each compiled with its set's
+// flags and giving the traits of its float and double blocks.
 //
-// Everything here has internal linkage and nothing here calls an inline or
-// template function of the standard library: such a function, compiled with
-// -mavx512f in one of these sources, could be the copy the linker keeps for
-// the generic code, and would then fault on a processor without AVX-512.
+// Everything here has internal linkage and uses no library function that is
+// inline or a template: such a function, compiled here with AVX-512 enabled,
+// could be the copy the linker keeps for the generic code, and that would
+// fault on a processor without AVX-512.
 //
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
+// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
+// -i for the nearest rules); s a step of the batch, t a tick of a block.
+// y = x - i and h = v - i: the nearest rules only.  // [buffer]
+// y = x + o and h = 10v + o.  // [stream]
+// y = x + o and h = v + o.  // [text]
+//
+// Block kinds.
+//   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
+// kernel uses, from the bottom up: float blocks from cell 1, double blocks
+// above (vec of half the lanes). Each kind may hold cells up to its
+// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
+// the top kind every cell), and its range ends at range_end: where the array
+// ends within it, else after the last whole block within it. The next kind
+// starts there. The top block of a range may reach into virtual cells above
+// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
+// there, far inside the float range, since last_float_cell plus a block is.
+// The kernels run the ranges from the top one down, each block all the steps
+// of the batch before the next.
+//
+// [stream] begin
 // Traits (one struct for float blocks, one for double blocks, per set):
 //   elem              the lane type (float or double)
 //   vec               a vector of `lanes` elems
@@ -23,15 +44,7 @@
 // Everything else is the compiler's generic vector arithmetic (+ - * /,
 // comparisons, bitwise operations on ivec, casts between vec and ivec, which
 // keep the bits, and __builtin_shufflevector).
-#pragma once
-
-#include <cstdint>
-
-#include "stream/sweep_paths.h"
-
-namespace stream {
-namespace {
-
+//
 // Layout.
 // Cell i (multiplier i+1, divisor d = 2i+1) lives at cell[len-1-i], since the
 // generator keeps the top term first; cell 0 is the units cell, done in
@@ -48,7 +61,7 @@ namespace {
 // and at cell i x = 10*v + (i+1)*c <= 39*i + 19 (v <= 2i), so q <= 19. Any
 // valid state - each cell below its divisor, the units cell below 10 - keeps
 // these bounds from step to step, whatever count it came from.
-
+//
 // Skew.
 // At tick t the cell of register r in lane l works on step t - behind, with
 // behind = registers*(lanes-1-l) + (registers-1-r): one step behind the cell
@@ -58,15 +71,15 @@ namespace {
 // out of a lane's bottom register moves down one lane into the top register;
 // that of the bottom lane goes to the carry buffer. The bottom cell lags
 // lag = block - 1 steps; a block runs steps + lag ticks.
-
+//
 // State held.
-// Between ticks the lanes hold h = 10*v + a, a = 1/2 for the floor rules and
-// a = -i for nearest_fused. A tick forms y = (i+1)*c + h = x + a, the
-// quotient q from y, the remainder y - q*d = v' + a (v' = x mod d) and the
-// next h = 10*(v' + a) - 9*a: the refill -9*a is -4.5 in every lane for the
-// floor rules and 9*i for nearest_fused. On load h = 10*v + a, on store
-// v = (h - a) / 10, exact since h - a is the integer 10*v.
-
+// Between ticks the lanes hold h = 10*v + o, o = 1/2 for the floor rules and
+// o = -i for nearest_fused. A tick forms y = (i+1)*c + h = x + o, the
+// quotient q from y, the remainder y - q*d = v' + o (v' = x mod d) and the
+// next h = 10*(v' + o) - 9*o: the refill -9*o is -4.5 in every lane for the
+// floor rules and 9*i for nearest_fused. On load h = 10*v + o, on store
+// v = (h - o) / 10, exact since h - o is the integer 10*v.
+//
 // Quotient rule and float range.
 // Every value but the quotient's product is an integer or half-integer whose
 // exact result is representable (below 2^23 in magnitude in the float
@@ -103,7 +116,7 @@ namespace {
 // which costs more at the common counts than its wider range gains
 // (sweep_avx2.cpp). Virtual cells (v = 0,
 // c = 0) are exact under every rule: y = 1/2 or y = -i with i below 2^22.
-
+//
 // Masked lanes.
 // On a ramp tick (the first and last lag ticks) a lane's cell changes only
 // when its step lies in the batch, first < t < last with first = behind - 1
@@ -113,7 +126,7 @@ namespace {
 // bounds above; their results are dropped. A masked lane's quotient goes to
 // the cell below on the next tick, where that cell works on the same step,
 // outside the batch as well, or to the carry buffer below entry 0.
-
+//
 // Carry buffer.
 // carry[s] (carry_buffer[carry_padding + s]) is the carry of step s into the top cell
 // of the block running now, and on its return that of step s into the cell below it.
@@ -123,16 +136,22 @@ namespace {
 // The entries from carry[steps] up start 0 and are never written, so steps
 // outside the batch get carry 0; the entries below carry[0] take the masked
 // lanes' quotients and are never read. The top block reads 0 everywhere.
+// [stream] end
+#pragma once
 
-// float_traits/double split.
-// float_traits blocks cover cells 1 .. float_end-1 and double blocks cells
-// float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
-// 1 + (last_float_cell / float_block) * float_block otherwise (the top float
-// block may then reach into virtual cells above len-1).
+#include <cstdint>
 
+#include "stream/sweep_paths.h"
+
+namespace stream {
+namespace {
+
+// [stream] begin
 // Entries of the carry buffer on either side of the batch's (Carry buffer):
 // at least the largest block.
 constexpr int32_t carry_padding = 128;
+
+// [stream] end
 
 // Cells per block.
 template <class traits>
@@ -167,6 +186,14 @@ constexpr vector_kernel kernel_constants()
              {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
 }
 
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
 constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;  // [stream]
@@ -194,10 +221,11 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
+// [stream] begin
 template <class traits>
 constexpr bool centred = traits::rule == quotient_rule::nearest_fused;
 
-// a of cell i (State held).
+// o of cell i (State held).
 template <class traits>
 typename traits::elem offset(int32_t i)
 {
@@ -244,10 +272,10 @@ __attribute__((always_inline)) inline typename traits::vec tick(typename traits:
     vec out = traits::splat(0);
 #pragma GCC unroll 16
     for (int r = 0; r < traits::registers; r++) {
-        vec y = traits::mul_add(k.multiplier[r], c[r], h[r]);       // x + a
+        vec y = traits::mul_add(k.multiplier[r], c[r], h[r]);       // x + o
         vec q = traits::quotient(y, k.inverse[r]);
-        vec remainder = traits::mul_add(-q, k.divisor[r], y);       // v' + a
-        vec next = traits::mul_add(remainder, ten, centred<traits> ? k.refill[r] : half_refill);  // 10*v' + a
+        vec remainder = traits::mul_add(-q, k.divisor[r], y);       // v' + o
+        vec next = traits::mul_add(remainder, ten, centred<traits> ? k.refill[r] : half_refill);  // 10*v' + o
         if constexpr (kind::masked) {
             ivec in_batch = (ivec)(k.first[r] < now) & (ivec)(now < k.last[r]);
             h[r] = (vec)(((ivec)next & in_batch) | ((ivec)h[r] & ~in_batch));
@@ -349,8 +377,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
     if (steps > 0 && len >= 2) {
         constexpr int32_t last_float_cell = float_traits::last_float_cell;
-        const int32_t float_end =
-            len - 1 <= last_float_cell ? len : 1 + (last_float_cell / float_block) * float_block;
+        const int32_t float_end = range_end(1, last_float_cell, float_block, len);
         if (float_end <= len - 1)
             for (int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
                  base >= float_end; base -= double_block) {
@@ -373,6 +400,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     if (len > 0)
         cell[len - 1] = units;
 }
+// [stream] end
 
 }  // namespace
 }  // namespace stream

@@ -35,8 +35,8 @@ constexpr int32_t batch_carry_entries = max_batch_steps + 256 + 2048;
 // i has the multiplier i+1 and the divisor 2i+1; cell 0 is the units cell)
 // and stores step s's value (0..10) in values[s]. Exact for every valid
 // state (each cell i >= 1 below 2i+1, the units cell below 10) and every len
-// up to that of the largest digit count. With len 0 there is no units cell:  // [text]
-// nothing is done.                                                            // [text]
+// up to that of the largest digit count. With len 0 (no units cell) every
+// step's value is 0.
 using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                                 const batch_progress *progress);
 

@@ -1,13 +1,35 @@
-// The exact vector sweep of the text form, written once for every vector
-// width. Included only by the instruction-set sources (sweep_sse2.cpp,
-// sweep_avx2.cpp, sweep_avx512.cpp, sweep_neon.cpp), each compiled with its
-// own flags and giving the traits of its set.
+// The exact vector sweep, written once for every vector width. Included only
+// by the per-set sources (sweep_<set>.cpp), each compiled with its set's
+// flags and giving the traits of its float and double blocks.
 //
 // Everything here has internal linkage and uses no library function that is
 // inline or a template: such a function, compiled here with AVX-512 enabled,
 // could be the copy the linker keeps for the generic code, and that would
 // fault on a processor without AVX-512.
 //
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
+// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
+// -i for the nearest rules); s a step of the batch, t a tick of a block.
+// y = x - i and h = v - i: the nearest rules only.  // [buffer]
+// y = x + o and h = 10v + o.  // [stream]
+// y = x + o and h = v + o.  // [text]
+//
+// Block kinds.
+//   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
+// kernel uses, from the bottom up: float blocks from cell 1, double blocks
+// above (vec of half the lanes). Each kind may hold cells up to its
+// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
+// the top kind every cell), and its range ends at range_end: where the array
+// ends within it, else after the last whole block within it. The next kind
+// starts there. The top block of a range may reach into virtual cells above
+// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
+// there, far inside the float range, since last_float_cell plus a block is.
+// The kernels run the ranges from the top one down, each block all the steps
+// of the batch before the next.
+//
+// [text] begin
 // Traits. Each source gives one struct for float blocks and one for double
 // blocks, with these members:
 //   elem             the lane type, float or double
@@ -32,13 +54,6 @@
 //   shift_down(lo, hi) (SSE2) lanes 1.. of lo down one lane, lane 0 of hi
 //                    into the top lane, where the generic shuffle would not
 //                    compile to the set's best shuffles
-//
-// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
-// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
-// x = 10v + (i+1)c; q = floor(x/d), the carry out; y = x + o, what the rule
-// divides, and h = v + o, what the lanes hold, with the rule's offset o:
-// 1/2 for the floor rules, -i for the nearest rule; s a step of the batch,
-// t a tick of a block; block = lanes * registers * vectors cells.
 //
 // Layout.
 //   Cells 1..len-1 are cut into blocks of `block` consecutive cells from
@@ -150,14 +165,7 @@
 // block. The top lane reads up to carry[steps + L - 1]: the carry_padding
 // entries past the batch are zero and never written, so no tick tests a
 // bound.
-//
-// Float/double split.
-//   Float blocks cover cells 1 .. float_end-1 and double blocks cells
-// float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
-// 1 + (last_float_cell / float_block) * float_block otherwise. The top float
-// block may then reach into virtual cells above len-1, which hold 0 and stay
-// 0: y is 1/2 or -i there, within the float range, since last_float_cell +
-// float_block is far below its end.
+// [text] end
 #pragma once
 
 #include <cstdint>
@@ -167,9 +175,11 @@
 namespace text {
 namespace {
 
+// [text] begin
 // Entries of the carry buffer past the batch's last step, zero: the top lane
 // reads up to L - 1 entries ahead. At least the most lanes of any block.
 constexpr int32_t carry_padding = 64;
+// [text] end
 
 // Cells per block.
 template <class traits>
@@ -204,6 +214,14 @@ constexpr vector_kernel kernel_constants()
              {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
 }
 
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
 constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [text]
@@ -231,6 +249,7 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
+// [text] begin
 // Lanes per block register.
 template <class traits>
 constexpr int block_lanes = traits::lanes * traits::vectors;
@@ -437,8 +456,11 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
-    if (len == 0)  // no units cell: no step has a value, as in the integer sweep
+    if (len == 0) {  // no units cell: every step's value is 0, as in the integer sweep
+        for (int32_t s = 0; s < steps; s++)
+            values[s] = 0;
         return;
+    }
     for (int32_t s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
     void *room = constants_area(carry);
@@ -448,8 +470,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
             progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
     };
 
-    const int32_t float_end =
-        len - 1 <= float_traits::last_float_cell ? len : 1 + (float_traits::last_float_cell / float_block) * float_block;
+    const int32_t float_end = range_end(1, float_traits::last_float_cell, float_block, len);
     const int32_t float_blocks = (float_end - 1 + float_block - 1) / float_block;
     const int32_t double_blocks = (len - float_end + double_block - 1) / double_block;
     for (int32_t b = double_blocks - 1; b >= 0; b--) {
@@ -469,6 +490,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     }
     cell[0] = units;
 }
+// [text] end
 
 }  // namespace
 }  // namespace text

@@ -97,36 +97,26 @@ TEST(StreamPathTable, RowsOfTheBuildAndChoice)
     pitest::expect_path_table(stream::sweep_paths(), stream::find_path, stream::chosen_path);
 }
 
-// The reference of the above, on the processors where no generator runs it:
-// one pass per step from the top cell down.
-void plain_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values, float *,
-                 const stream::batch_progress *)
+// The integer sweep against the one-pass reference, on the processors where
+// no generator runs it: the stream cases of full batches and short arrays.
+std::vector<pitest::kernel_case> integer_cases()
 {
-    for (int32_t s = 0; s < steps; s++) {
-        int32_t carry = 0;
-        for (int32_t k = 0; k < len; k++) {
-            const int32_t term = len - k;
-            const int32_t x = carry * term + 10 * cells[k];
-            carry = x / (2 * term - 1);
-            cells[k] = x % (2 * term - 1);
-        }
-        if (len > 0)
-            cells[len - 1] = carry % 10;
-        values[s] = static_cast<uint8_t>(carry / 10);
-    }
+    std::vector<pitest::kernel_case> picked;
+    for (const pitest::kernel_case &c : stream_cases)
+        if (c.name == "FullBatches" || c.name == "Short" || c.name == "ShortLargest")
+            picked.push_back(pitest::on_path("integer", c));
+    return picked;
 }
 
 class StreamIntegerSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
 TEST_P(StreamIntegerSweep, EqualsOnePassPerStep)
 {
-    pitest::expect_same_runs(plain_batch, stream::integer_batch, GetParam(), order);
+    pitest::expect_same_runs(pitest::plain_batch(order), stream::integer_batch, GetParam(), order);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamIntegerSweep,
-                         ::testing::Values(pitest::on_path("integer", stream_cases[2]),
-                                           pitest::on_path("integer", stream_cases[4]),
-                                           pitest::on_path("integer", stream_cases[5])),
+                         ::testing::ValuesIn(integer_cases()),
                          pitest::kernel_case_name);
 
 }  // namespace

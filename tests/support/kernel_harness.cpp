@@ -94,6 +94,47 @@ std::vector<int32_t> seam_lengths(const kernel_shape &shape)
     return sorted_once(std::move(lengths));
 }
 
+void plain_steps(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, cell_order order)
+{
+    for (int32_t s = 0; s < steps; s++) {
+        int32_t c = 0;
+        for (int32_t i = len - 1; i >= 1; i--) {
+            int32_t &v = cell[index_of(i, len, order)];
+            const int32_t x = 10 * v + (i + 1) * c;
+            c = x / (2 * i + 1);
+            v = x % (2 * i + 1);
+        }
+        int32_t x = c;
+        if (len > 0) {
+            int32_t &units = cell[index_of(0, len, order)];
+            x = 10 * units + c;
+            units = x % 10;
+        }
+        values[s] = static_cast<uint8_t>(x / 10);
+    }
+}
+
+namespace {
+
+template <cell_order order>
+void plain_batch_of(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *, const kernel_progress *progress)
+{
+    for (int32_t s = 0; s < steps; s++) {
+        plain_steps(cell, len, 1, values + s, order);
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(s + 1) / steps);
+    }
+}
+
+}  // namespace
+
+kernel_batch plain_batch(cell_order order)
+{
+    if (order == cell_order::bottom_first)
+        return plain_batch_of<cell_order::bottom_first>;
+    return plain_batch_of<cell_order::top_first>;
+}
+
 std::vector<int32_t> kernel_batches(int32_t max_batch_steps)
 {
     // 3, 7, 15: the lanes of a float register less one (SSE2, AVX2,

@@ -33,6 +33,12 @@
 
 namespace pitest {
 
+// A batch's progress report, as every form's batch_progress is made.
+struct kernel_progress {
+    void (*report)(void *context, double done);
+    void *context;
+};
+
 // Every form's batch_carry_entries: the floats of the carry buffer a batch
 // works in. Each form's kernel test checks its own against it.
 constexpr int32_t kernel_carry_entries = 4096 + 256 + 2048;
@@ -79,6 +85,13 @@ private:
 // the array: at index i (buffer, text) or at index len-1-i (stream, the top
 // term first).
 enum class cell_order { bottom_first, top_first };
+
+// The reference sweep for either cell order: one pass per step from the top
+// cell down, as the spigot is written.
+void plain_steps(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, cell_order order);
+
+// plain_steps as a batch function of that order (it reports after each step).
+kernel_batch plain_batch(cell_order order);
 
 // The seed that gives every cell its largest value: 2i, the units cell 9. The
 // carries are then at their largest too, so in the first step x reaches its

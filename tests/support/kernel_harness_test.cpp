@@ -90,35 +90,21 @@ TEST(ValidState, EveryCellBelowItsDivisorAndTheMaximumReached)
     EXPECT_EQ(top_first, pitest::valid_state(len, 7, pitest::cell_order::bottom_first));
 }
 
-// A batch's progress report, as every form's is made.
-struct plain_progress {
-    void (*report)(void *context, double done);
-    void *context;
-};
+using pitest::kernel_progress;
 
-// One pass per step, cell i at index i: the reference of the checks below.
-// Reports after each step.
-void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *, const plain_progress *progress)
+// The reference of the checks below: one pass per step, cell i at index i.
+void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const kernel_progress *progress)
 {
-    for (int32_t s = 0; s < steps; s++) {
-        int32_t c = 0;
-        for (int32_t i = len - 1; i >= 1; i--) {
-            const int32_t x = 10 * cell[i] + (i + 1) * c;
-            c = x / (2 * i + 1);
-            cell[i] = x % (2 * i + 1);
-        }
-        const int32_t x = len > 0 ? 10 * cell[0] + c : 0;
-        if (len > 0)
-            cell[0] = x % 10;
-        values[s] = static_cast<uint8_t>(x / 10);
-        if (progress != nullptr)
-            progress->report(progress->context, static_cast<double>(s + 1) / steps);
-    }
+    static_cast<void>(carry);
+    pitest::plain_steps(cell, len, steps, values, pitest::cell_order::bottom_first);
+    if (progress != nullptr)
+        progress->report(progress->context, 1.0);
 }
 
 // Wrong in the value of the third step of a batch.
 void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                 const plain_progress *progress)
+                 const kernel_progress *progress)
 {
     plain_batch(cell, len, steps, values, carry, progress);
     if (steps > 2)
@@ -128,7 +114,7 @@ void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, flo
 // Wrong in the top cell only, after a batch of three steps (the last one
 // below): no step value shows it.
 void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                 const plain_progress *progress)
+                 const kernel_progress *progress)
 {
     plain_batch(cell, len, steps, values, carry, progress);
     if (len > 1 && steps == 3)
@@ -137,7 +123,7 @@ void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, 
 
 // Leaves the last step's value unstored.
 void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                 const plain_progress *progress)
+                 const kernel_progress *progress)
 {
     uint8_t last = 0;
     plain_batch(cell, len, steps - 1, values, carry, progress);
