@@ -26,7 +26,7 @@ namespace {
 using pitest::at_maximum;
 constexpr pitest::cell_order order = pitest::cell_order::top_first;
 
-// Every length from 0 to 300 cells: the blocks of the paths hold 16 to 128
+// Every length from 0 to 300 cells: the blocks of the paths hold 10 to 128
 // cells, so every path meets arrays shorter than a block and arrays that end
 // anywhere in a block.
 std::vector<int32_t> short_lengths()

@@ -18,7 +18,8 @@ bool holds(const std::vector<int32_t> &lengths, int32_t len)
     return std::binary_search(lengths.begin(), lengths.end(), len);
 }
 
-// Shapes of today's kernels: (float block, double block, last float cell).
+// Shapes of blocks (float block, double block, last float cell), of the
+// sizes the kernels use and a few they do not.
 const pitest::kernel_shape shapes[] = {
     {16, 8, 110375},   // 4 float lanes by 4 registers, 2 double lanes
     {64, 32, 220752},  // 8 by 8, 4 by 8
