@@ -22,10 +22,15 @@ std::size_t cell_count(int32_t n)
 
 }  // namespace
 
-pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
+pigenerator::pigenerator(int32_t n) : pigenerator(n, nullptr, nullptr) {}
 
 pigenerator::pigenerator(int32_t n, batch_observer observer, void *context)
-    : remainders_(cell_count(n), 2), digit_count_(n), observer_(observer), observer_context_(context)
+    : remainders_(cell_count(n), 2),
+      digit_count_(n),
+      carry_(batch_carry_entries),
+      ahead_(max_batch_steps),
+      observer_(observer),
+      observer_context_(context)
 {
 }
 
@@ -41,8 +46,8 @@ int32_t pigenerator::next_step_value()
         int32_t later_calls = digit_count_ + 1 - calls_;
         int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
         int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
-        chosen_path().batch(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
-                            ahead_.data());
+        chosen_path().batch(remainders_.data(), static_cast<int32_t>(remainders_.size()), count, ahead_.data(),
+                            carry_.data(), nullptr);
         if (observer_ != nullptr) {
             steps_run_ += count;
             observer_(observer_context_, steps_run_);

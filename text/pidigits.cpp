@@ -24,10 +24,16 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
         raise_run_time_error(range_error);
     const int32_t len = 10 * n / 3;
 
+    // The remainder array, and beside it the batches' carry buffer and step
+    // values.
     std::vector<int32_t> cell;
+    std::vector<float> carry;
+    std::vector<uint8_t> values;
     counted_string digits;
     try {
         cell.resize(static_cast<std::size_t>(len));
+        carry.resize(batch_carry_entries);
+        values.resize(max_batch_steps);
         digits.resize(static_cast<std::size_t>(n) + 1);
     } catch (const std::bad_alloc &) {
         raise_run_time_error(out_of_memory);
@@ -58,8 +64,7 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
     const batch_function run_batch = chosen_path().batch;
     for (int32_t step = 0; step < n;) {
         const int32_t steps = n - step < max_batch_steps ? n - step : max_batch_steps;
-        uint8_t values[max_batch_steps];
-        run_batch(cell.data(), len, steps, values);
+        run_batch(cell.data(), len, steps, values.data(), carry.data(), nullptr);
         for (int32_t s = 0; s < steps; s++)
             decide(values[s]);
         step += steps;

@@ -2,6 +2,8 @@
 // headers of the same names: each include gives that form's own.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cstdint>
 #include <optional>
 
@@ -47,9 +49,11 @@ TEST(TwoFormsHeaders, EachFormHasItsOwnPathTable)
     EXPECT_EQ(b->batch, &buffer::integer_batch);
     EXPECT_EQ(s->batch, &stream::integer_batch);
     EXPECT_EQ(t->batch, &text::integer_batch);
-    EXPECT_NE(b->batch, s->batch);
-    EXPECT_NE(b->batch, t->batch);
-    EXPECT_NE(s->batch, t->batch);
+    // The batch functions take each form's own progress type, so no form's
+    // row can hold another form's function.
+    static_assert(!std::is_same_v<decltype(b->batch), decltype(s->batch)>);
+    static_assert(!std::is_same_v<decltype(b->batch), decltype(t->batch)>);
+    static_assert(!std::is_same_v<decltype(s->batch), decltype(t->batch)>);
     EXPECT_NE(static_cast<const void *>(buffer::sweep_paths().data()),
               static_cast<const void *>(stream::sweep_paths().data()));
     EXPECT_NE(static_cast<const void *>(buffer::sweep_paths().data()),
