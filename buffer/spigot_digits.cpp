@@ -38,7 +38,7 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
         run_batch(cell, len, count, values);
         done += count;
         if (observer != nullptr)
-            observer(context, done);
+            observer(context, done, true);
 
         // The values release digits in step order.
         for (int s = 0; s < count; s++) {

@@ -24,7 +24,7 @@ std::size_t cell_count(int32_t n)
 
 pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
 
-pigenerator::pigenerator(int32_t n, batch_observer observer, void *context)
+pigenerator::pigenerator(int32_t n, step_observer observer, void *context)
     : remainders_(cell_count(n), 2), digit_count_(n), observer_(observer), observer_context_(context)
 {
 }
@@ -45,7 +45,7 @@ int32_t pigenerator::next_step_value()
                             ahead_.data());
         if (observer_ != nullptr) {
             steps_run_ += count;
-            observer_(observer_context_, steps_run_);
+            observer_(observer_context_, steps_run_, true);
         }
         next_ahead_ = 0;
         ahead_count_ = count;

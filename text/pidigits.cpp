@@ -64,7 +64,7 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
             decide(values[s]);
         step += steps;
         if (observer != nullptr)
-            observer(context, step);
+            observer(context, step, true);
     }
 
     // Digits still held are released unchanged: the predigit and its nines.
