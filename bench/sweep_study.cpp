@@ -24,7 +24,8 @@
 namespace {
 
 // The one-step-per-pass loop, as a batch function.
-void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *,
+                 const buffer::batch_progress *)
 {
     for (int t = 0; t < steps; t++)
         values[t] = static_cast<uint8_t>(plain_step(cell, len));
@@ -41,10 +42,11 @@ Outcome run(buffer::batch_function batch, int32_t n)
 {
     Outcome out{std::vector<int32_t>(static_cast<std::size_t>(10 * n / 3), 2),
                 std::vector<uint8_t>(static_cast<std::size_t>(n)), 0};
+    std::vector<float> carry(buffer::batch_carry_entries);
     auto t0 = std::chrono::steady_clock::now();
     for (int32_t done = 0; done < n; done += buffer::max_batch_steps)
         batch(out.cell.data(), static_cast<int32_t>(out.cell.size()), std::min(buffer::max_batch_steps, n - done),
-              out.values.data() + done);
+              out.values.data() + done, carry.data(), nullptr);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out;
 }

@@ -12,8 +12,8 @@ namespace buffer {
 // (2 when n <= 0); no byte past index n+1 is touched. The arithmetic is exact
 // for n up to 16,953,818.
 //
-// The remainder array is one heap block for the whole call. If it cannot be
-// allocated, text is left as the empty string, which no computed text is.
+// The remainder array and the batches' carry buffer and step values are one
+// heap block for the whole call. If it cannot be allocated, text is left as the empty string, which no computed text is.
 void spigot_digits(int32_t n, char *text);
 
 // Told how far the steps have come: after each batch, with batch_end true,

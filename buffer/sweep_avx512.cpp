@@ -53,9 +53,10 @@ extern const vector_kernel avx512_kernel = {
     avx512_double::lanes * avx512_double::registers,
 };
 
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
 {
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
+    vector_batch<avx512_float, avx512_double>(cell, len, steps, values, carry, progress);
 }
 
 }  // namespace buffer

@@ -148,6 +148,16 @@ constexpr elem round_constant = sizeof(elem) == 4 ? elem(12582912.0f) : elem(675
 // Entries past the batch in the carry buffer, zero (see Carry buffer).
 constexpr int carry_padding = 256;
 
+// The carry buffer (batch_carry_entries floats): the carries, then room for
+// the constants of the block running, aligned for any vector.
+constexpr int32_t carry_entries = max_batch_steps + 256;
+constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
+inline void *constants_area(float *carry)
+{
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
+    return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
+}
+
 // The carry vector moved down one lane: lane l takes lane l+1 of a, the top
 // lane takes top. (A template, so that only the widths a source uses are
 // compiled there.)
@@ -185,7 +195,7 @@ struct end_ramp {
 // base..base+block-1. carry[s] holds step s's carry into the block's top
 // cell on entry and step s's carry out of its bottom cell on return.
 template <class traits>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
     using elem = typename traits::elem;
     using vec = typename traits::vec;
@@ -196,8 +206,12 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
     static_assert(sizeof(vec) == lanes * sizeof(elem) && sizeof(ivec) == sizeof(vec));
     static_assert(block <= carry_padding, "the carry buffer's padding covers the ramp");
 
-    // Per register the constants of its cells, read from L1 in the loop.
-    vec mul[registers], nine_i[registers], neg_d[registers], inv[registers], first_step[registers];
+    // Per register the constants of its cells, read from L1 in the loop; in
+    // the carry buffer's room past the carries, not on the stack.
+    static_assert(5 * registers * sizeof(vec) <= constants_room);
+    vec *__restrict constants = static_cast<vec *>(room);
+    vec *mul = constants, *nine_i = mul + registers, *neg_d = nine_i + registers, *inv = neg_d + registers,
+        *first_step = inv + registers;
     vec h[registers];  // v - i
     vec c[registers];  // the carry into the register's cells at the next tick
     for (int r = 0; r < registers; r++) {
@@ -272,15 +286,22 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 
 // One batch over the whole array: the blocks from the top down, then cell 0.
 template <class float_traits, class double_traits>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
 {
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    static_assert(max_batch_steps + carry_padding <= carry_entries);
+    void *room = constants_area(carry);
 
     // carry[s]: the carry of step s into the block about to run; 0 for the
     // top block, and 0 past the batch.
-    float carry[max_batch_steps + carry_padding];
     for (int s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
+    // After each block, the share of the cells done so far.
+    auto block_done = [&](int32_t base) {
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
+    };
 
     if (len > 1) {
         constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
@@ -290,12 +311,16 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         if (len - 1 > last_float_cell) {
             float_end = 1 + last_float_cell / float_block * float_block;
             int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
-            for (; base >= float_end; base -= double_block)
-                run_block<double_traits>(cell, len, base, steps, carry);
+            for (; base >= float_end; base -= double_block) {
+                run_block<double_traits>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
         }
         int32_t base = 1 + (float_end - 2) / float_block * float_block;
-        for (; base >= 1; base -= float_block)
-            run_block<float_traits>(cell, len, base, steps, carry);
+        for (; base >= 1; base -= float_block) {
+            run_block<float_traits>(cell, len, base, steps, carry, room);
+            block_done(base);
+        }
     }
 
     int32_t units = len > 0 ? cell[0] : 0;

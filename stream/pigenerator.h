@@ -2,7 +2,6 @@
 // digit text of pi one character per call.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +31,8 @@ using step_observer = void (*)(void *context, double steps_done, bool batch_end)
 class pigenerator {
 public:
     // Throws std::length_error for a count outside 0..max_digit_count, and
-    // std::bad_alloc when the remainder array cannot be had.
+    // std::bad_alloc when the remainder array or the batch buffers beside it
+    // cannot be had.
     explicit pigenerator(int32_t n);
 
     // As above, calling observer (when not null) with context as the steps
@@ -53,9 +53,14 @@ private:
     int32_t predigit_ = 0;             // 0 to 8
     int32_t last_quotient_ = 0;        // the value of the last step taken, 0 to 10
 
+    // The carry buffer the batches work in (batch_carry_entries), on the heap
+    // beside the remainder array.
+    std::vector<float> carry_;
+
     // Steps run ahead in one batch whose values are not taken yet:
-    // ahead_[next_ahead_] up to ahead_[ahead_count_ - 1], in step order.
-    std::array<uint8_t, max_batch_steps> ahead_{};
+    // ahead_[next_ahead_] up to ahead_[ahead_count_ - 1], in step order
+    // (max_batch_steps entries).
+    std::vector<uint8_t> ahead_;
     int32_t next_ahead_ = 0;
     int32_t ahead_count_ = 0;
 

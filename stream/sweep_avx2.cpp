@@ -52,9 +52,10 @@ extern const vector_kernel avx2_kernel = {avx2_float::rule, avx2_double::rule, a
                                           avx2_float::lanes * avx2_float::registers,
                                           avx2_double::lanes * avx2_double::registers};
 
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
 {
-    vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
+    vector_batch<avx2_float, avx2_double>(cell, len, steps, values, carry, progress);
 }
 
 }  // namespace stream

@@ -55,9 +55,10 @@ extern const vector_kernel neon_kernel = {neon_float::rule, neon_double::rule, n
                                           neon_float::lanes * neon_float::registers,
                                           neon_double::lanes * neon_double::registers};
 
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
 {
-    vector_batch<neon_float, neon_double>(cell, len, steps, values);
+    vector_batch<neon_float, neon_double>(cell, len, steps, values, carry, progress);
 }
 
 }  // namespace stream

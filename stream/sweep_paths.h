@@ -14,10 +14,27 @@ namespace stream {
 // step values fit in bytes (0..10).
 constexpr int32_t max_batch_steps = 4096;
 
+// How far a running batch has come: after each block (vector paths) or each
+// sweep (integer path) the batch calls report(context, done), done the
+// fraction of the batch's work finished (0 < done <= 1, reaching 1 with the
+// last report). A null batch_progress pointer: no reports.
+struct batch_progress {
+    void (*report)(void *context, double done);
+    void *context;
+};
+
+// The carry buffer a batch works in: batch_carry_entries floats, allocated
+// by the routine beside the remainder array (never on the stack), so that
+// its failure is the routine's out-of-memory path. It holds the carries
+// between the blocks and the constants of the block running. Its contents
+// between batches do not matter: each batch sets every entry it reads.
+constexpr int32_t batch_carry_entries = max_batch_steps + 256 + 2048;
+
 // Runs steps (0..max_batch_steps) steps over cell[0..len-1] and leaves the
 // value of step s in values[s]. The cells must hold a valid state: each cell
 // below its divisor, the last (the units cell) below 10.
-using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                                    const batch_progress *progress);
 
 // How a vector block finds its quotient q = floor(x/d); vector_sweep.h gives
 // each rule's proof and range.
@@ -58,11 +75,16 @@ const sweep_path *find_path(std::string_view name);
 // The batch functions: the integer sweep (every processor, the reference the
 // vector paths are tested against) and one per instruction set, present only
 // in builds that compile that set.
-void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                   const batch_progress *progress);
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress);
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress);
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress);
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress);
 
 // The constants of each vector kernel, from its own traits.
 extern const vector_kernel sse2_kernel;

@@ -50,9 +50,10 @@ extern const vector_kernel sse2_kernel = {sse2_float::rule, sse2_double::rule, s
                                           sse2_float::lanes * sse2_float::registers,
                                           sse2_double::lanes * sse2_double::registers};
 
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
 {
-    vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
+    vector_batch<sse2_float, sse2_double>(cell, len, steps, values, carry, progress);
 }
 
 }  // namespace stream

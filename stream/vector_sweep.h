@@ -115,9 +115,9 @@ namespace {
 // outside the batch as well, or to the carry buffer below entry 0.
 
 // Carry buffer.
-// carry[s] (carry_buffer[pad + s]) is the carry of step s into the top cell
+// carry[s] (carry_buffer[carry_padding + s]) is the carry of step s into the top cell
 // of the block running now, and on its return that of step s into the cell below it.
-// pad is at least the largest block, the same below and above the batch's
+// carry_padding is at least the largest block, the same below and above the batch's
 // entries: at tick t a block reads carry[t + 1] (up to carry[steps + lag])
 // and writes carry[t - lag] (down to carry[-lag]), so no tick tests a bound.
 // The entries from carry[steps] up start 0 and are never written, so steps
@@ -129,6 +129,20 @@ namespace {
 // float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
 // 1 + (last_float_cell / float_block) * float_block otherwise (the top float
 // block may then reach into virtual cells above len-1).
+
+// Entries of the carry buffer on either side of the batch's (Carry buffer):
+// at least the largest block.
+constexpr int32_t carry_padding = 128;
+
+// The carry buffer (batch_carry_entries floats): the carries, then room for
+// the constants of the block running, aligned for any vector.
+constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;
+constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
+inline void *constants_area(float *carry_buffer)
+{
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry_buffer + carry_entries);
+    return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
+}
 
 template <class F>
 constexpr bool centred = F::rule == quotient_rule::nearest_fused;
@@ -200,7 +214,7 @@ __attribute__((always_inline)) inline typename F::vec tick(typename F::vec *h, t
 
 // Runs the batch's steps over the block of cells base .. base + block - 1.
 template <class F>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
     using elem = typename F::elem;
     using vec = typename F::vec;
@@ -208,7 +222,10 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
     constexpr int32_t lag = registers * lanes - 1;
 
     vec h[registers], c[registers];
-    block_constants<F> k;
+    // In the carry buffer's room past the carries, not on the stack.
+    static_assert(sizeof(block_constants<F>) <= constants_room);
+    block_constants<F> *__restrict constants = static_cast<block_constants<F> *>(room);
+    block_constants<F> &k = *constants;
     for (int r = 0; r < registers; r++) {
         elem m[lanes], d[lanes], hold[lanes], refill[lanes], first[lanes], last[lanes];
         for (int l = 0; l < lanes; l++) {
@@ -263,15 +280,22 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 // A whole batch: the double blocks from the top one down, then the float
 // blocks, then the units cell.
 template <class Float, class Double>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry_buffer,
+                  const batch_progress *progress)
 {
     constexpr int32_t float_block = Float::lanes * Float::registers;
     constexpr int32_t double_block = Double::lanes * Double::registers;
-    constexpr int32_t pad = float_block > double_block ? float_block : double_block;
-    float carry_buffer[pad + max_batch_steps + pad];
-    for (float &entry : carry_buffer)
-        entry = 0;
-    float *carry = carry_buffer + pad;
+    static_assert(float_block <= carry_padding && double_block <= carry_padding);
+    static_assert(carry_padding + max_batch_steps + carry_padding <= carry_entries);
+    for (int32_t s = 0; s < carry_entries; s++)
+        carry_buffer[s] = 0;
+    float *carry = carry_buffer + carry_padding;
+    void *room = constants_area(carry_buffer);
+    // After each block, the share of the cells done so far.
+    auto block_done = [&](int32_t base) {
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
+    };
 
     if (steps > 0 && len >= 2) {
         constexpr int32_t last_float_cell = Float::last_float_cell;
@@ -279,11 +303,15 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
             len - 1 <= last_float_cell ? len : 1 + (last_float_cell / float_block) * float_block;
         if (float_end <= len - 1)
             for (int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
-                 base >= float_end; base -= double_block)
-                run_block<Double>(cell, len, base, steps, carry);
+                 base >= float_end; base -= double_block) {
+                run_block<Double>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
         if (float_end >= 2)
-            for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block)
-                run_block<Float>(cell, len, base, steps, carry);
+            for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block) {
+                run_block<Float>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
     }
 
     int32_t units = len > 0 ? cell[len - 1] : 0;

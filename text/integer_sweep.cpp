@@ -76,12 +76,16 @@ void integer_sweep(int32_t *cell, int32_t len, int count, uint8_t *values)
 
 }  // namespace
 
-// The batch in integer sweeps of sweep_steps steps, the last one shorter.
-void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+// The batch in integer sweeps of sweep_steps steps, the last one shorter;
+// the integer sweep needs no carry buffer.
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *,
+                   const batch_progress *progress)
 {
     for (int32_t done = 0; done < steps; done += sweep_steps) {
         const int count = steps - done < sweep_steps ? static_cast<int>(steps - done) : sweep_steps;
         integer_sweep(cell, len, count, values + done);
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(done + count) / steps);
     }
 }
 

@@ -40,9 +40,10 @@ struct avx2_double {
 
 }  // namespace
 
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
 {
-    vector_batch<avx2_float, avx2_double>(cell, len, steps, values);
+    vector_batch<avx2_float, avx2_double>(cell, len, steps, values, carry, progress);
 }
 
 const vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_double>();

@@ -45,9 +45,10 @@ struct neon_double {
 
 }  // namespace
 
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
 {
-    vector_batch<neon_float, neon_double>(cell, len, steps, values);
+    vector_batch<neon_float, neon_double>(cell, len, steps, values, carry, progress);
 }
 
 const vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();

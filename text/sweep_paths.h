@@ -15,13 +15,30 @@ namespace text {
 // A batch runs at most this many steps, the last one of a run fewer.
 constexpr int32_t max_batch_steps = 4096;
 
+// How far a running batch has come: after each block (vector paths) or each
+// sweep (integer path) the batch calls report(context, done), done the
+// fraction of the batch's work finished (0 < done <= 1, reaching 1 with the
+// last report). A null batch_progress pointer: no reports.
+struct batch_progress {
+    void (*report)(void *context, double done);
+    void *context;
+};
+
+// The carry buffer a batch works in: batch_carry_entries floats, allocated
+// by the routine beside the remainder array (never on the stack), so that
+// its failure is the routine's out-of-memory path. It holds the carries
+// between the blocks and the constants of the block running. Its contents
+// between batches do not matter: each batch sets every entry it reads.
+constexpr int32_t batch_carry_entries = max_batch_steps + 256 + 2048;
+
 // Runs steps consecutive steps (1..max_batch_steps) over the len cells
 // (cell i has the multiplier i+1 and the divisor 2i+1). The value of step s
 // (0..10) goes to values[s]; with len 0 there is no units cell, and nothing
 // is done. The array must be in a state a run can
 // reach, or at least a valid one: every cell i >= 1 below 2i+1, cell 0 below
 // 10, and len at most the length for the largest digit count.
-using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                                    const batch_progress *progress);
 
 // How a block finds its quotient q = floor(x/d); the proof of each stands
 // beside the kernel (vector_sweep.h and the traits in the per-set sources).
@@ -67,11 +84,16 @@ const sweep_path *find_path(std::string_view name);
 
 // The batch functions and the kernels' constants; the vector ones exist only
 // in builds that compile their set, each in its own source compiled for it.
-void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                   const batch_progress *progress);
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress);
+void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress);
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress);
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress);
 extern const vector_kernel sse2_kernel;
 extern const vector_kernel avx2_kernel;
 extern const vector_kernel avx512_kernel;

@@ -52,9 +52,10 @@ struct sse2_double {
 
 }  // namespace
 
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
 {
-    vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
+    vector_batch<sse2_float, sse2_double>(cell, len, steps, values, carry, progress);
 }
 
 const vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();

@@ -12,8 +12,9 @@ void write_text(std::FILE *stream, text_view text)
 {
 #if PI_TEXT_WIDTH == 16
     // In pieces through a buffer of its own: writing needs no memory, so
-    // that output, once begun, is never cut short by a run-time error.
-    constexpr std::size_t piece = 1024;
+    // that output, once begun, is never cut short by a run-time error. The
+    // pieces are short, so that the buffer is small beside a tight stack.
+    constexpr std::size_t piece = 64;
     char bytes[piece * max_bytes_per_unit];
     while (!text.empty()) {
         std::size_t n = text.size() < piece ? text.size() : piece;

@@ -171,6 +171,16 @@ namespace {
 // reads up to L - 1 entries ahead. At least the most lanes of any block.
 constexpr int32_t carry_padding = 64;
 
+// The carry buffer (batch_carry_entries floats): the carries, then room for
+// the constants of the block running, aligned for any vector.
+constexpr int32_t carry_entries = max_batch_steps + 256;
+constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
+inline void *constants_area(float *carry)
+{
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
+    return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
+}
+
 // Cells per block, and lanes per block register.
 template <class V>
 constexpr int32_t block = V::lanes * V::registers * V::vectors;
@@ -306,14 +316,18 @@ tick(typename V::vec (&h)[V::registers][V::vectors], typename V::vec (&c)[V::vec
 // taking each step's carry from the block above from carry[] and leaving
 // there its carry into the block below.
 template <class V>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
     typedef typename V::vec vec;
     typedef typename V::ivec ivec;
     typedef typename V::elem elem;
     constexpr int R = V::registers, K = V::vectors, W = V::lanes, L = block_lanes<V>;
 
-    cell_constants<V> table[R][K];
+    // In the carry buffer's room past the carries, not on the stack.
+    typedef cell_constants<V> constants_table[R][K];
+    static_assert(sizeof(constants_table) <= constants_room);
+    constants_table *__restrict constants = static_cast<constants_table *>(room);
+    constants_table &table = *constants;
     vec h[R][K];
     ivec lane_index[K];
     for (int k = 0; k < K; k++)
@@ -372,28 +386,39 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 // double blocks D from the top down, the float blocks F below them, cell 0
 // last.
 template <class F, class D>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
 {
     constexpr int32_t float_block = block<F>;
     constexpr int32_t double_block = block<D>;
     static_assert(block_lanes<F> <= carry_padding && block_lanes<D> <= carry_padding);
+    static_assert(max_batch_steps + carry_padding <= carry_entries);
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
     if (len == 0)  // no units cell: no step has a value, as in the integer sweep
         return;
-    float carry[max_batch_steps + carry_padding];
     for (int32_t s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
+    void *room = constants_area(carry);
+    // After each block, the share of the cells done so far.
+    auto block_done = [&](int32_t base) {
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
+    };
 
     const int32_t float_end =
         len - 1 <= F::last_float_cell ? len : 1 + (F::last_float_cell / float_block) * float_block;
     const int32_t float_blocks = (float_end - 1 + float_block - 1) / float_block;
     const int32_t double_blocks = (len - float_end + double_block - 1) / double_block;
-    for (int32_t b = double_blocks - 1; b >= 0; b--)
-        run_block<D>(cell, len, float_end + b * double_block, steps, carry);
-    for (int32_t b = float_blocks - 1; b >= 0; b--)
-        run_block<F>(cell, len, 1 + b * float_block, steps, carry);
+    for (int32_t b = double_blocks - 1; b >= 0; b--) {
+        run_block<D>(cell, len, float_end + b * double_block, steps, carry, room);
+        block_done(float_end + b * double_block);
+    }
+    for (int32_t b = float_blocks - 1; b >= 0; b--) {
+        run_block<F>(cell, len, 1 + b * float_block, steps, carry, room);
+        block_done(1 + b * float_block);
+    }
 
     int32_t units = cell[0];
     for (int32_t s = 0; s < steps; s++) {

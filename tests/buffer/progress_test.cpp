@@ -41,7 +41,11 @@ TEST_P(BufferBatches, AreToldOfAndLeaveTheTextAsItIs)
         expected.push_back(done);
     }
     EXPECT_EQ(observer.batch_ends, expected);
-    observer.expect_reports_rise();
+    // A batch over thousands of cells reports between its blocks (sweeps).
+    const std::size_t within = observer.expect_reports_rise();
+    if (n >= 9000) {
+        EXPECT_GT(within, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BufferBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000, -7));

@@ -13,6 +13,8 @@
 
 #include "kernel_harness.h"
 
+static_assert(buffer::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
+
 namespace {
 
 // The buffer form's own cases, beside the harness's standard ones.

@@ -34,7 +34,11 @@ TEST_P(StreamBatches, AreToldOfAndLeaveTheTextAsItIs)
         done = observer.batch_ends[i];
     }
     EXPECT_GE(done, n == 0 ? 0 : n + 1);  // no cells, no steps for n = 0
-    observer.expect_reports_rise();
+    // A batch over thousands of cells reports between its blocks (sweeps).
+    const std::size_t within = observer.expect_reports_rise();
+    if (n >= 9000) {
+        EXPECT_GT(within, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StreamBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));

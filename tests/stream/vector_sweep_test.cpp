@@ -18,6 +18,8 @@
 
 #include "kernel_harness.h"
 
+static_assert(stream::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
+
 namespace {
 
 using pitest::at_maximum;
@@ -117,7 +119,8 @@ TEST(StreamSweepPaths, TableAndChoice)
 
 // The reference of the above, on the processors where no generator runs it:
 // one pass per step from the top cell down.
-void plain_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+void plain_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values, float *,
+                 const stream::batch_progress *)
 {
     for (int32_t s = 0; s < steps; s++) {
         int32_t carry = 0;

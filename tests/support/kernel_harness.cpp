@@ -106,8 +106,16 @@ kernel_run run_batches(kernel_batch batch, std::vector<int32_t> state, const std
     kernel_run run{std::move(state), {}};
     for (int32_t steps : batches) {
         std::vector<uint8_t> values(static_cast<std::size_t>(steps), 0xff);
-        batch(run.cell.data(), static_cast<int32_t>(run.cell.size()), steps, values.data());
+        std::vector<float> carry(kernel_carry_entries, 1e30f);
+        std::vector<double> reports;
+        batch(run.cell.data(), static_cast<int32_t>(run.cell.size()), steps, values.data(), carry.data(), &reports);
         run.values.insert(run.values.end(), values.begin(), values.end());
+        for (std::size_t k = 0; k < reports.size(); k++)
+            EXPECT_TRUE(reports[k] > (k == 0 ? 0.0 : reports[k - 1]) && reports[k] <= 1.0)
+                << "report " << k << " of " << reports.size() << ": " << reports[k];
+        if (!reports.empty()) {
+            EXPECT_EQ(reports.back(), 1.0) << "the last of " << reports.size() << " reports";
+        }
     }
     return run;
 }
@@ -208,7 +216,7 @@ void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kern
     struct key_less {
         bool operator()(const key &a, const key &b) const
         {
-            const auto address = [](kernel_batch f) { return reinterpret_cast<std::uintptr_t>(f); };
+            const auto address = [](const kernel_batch &f) { return f.address(); };
             return std::forward_as_tuple(address(std::get<0>(a)), std::get<1>(a), std::get<2>(a), std::get<3>(a),
                                          std::get<4>(a)) < std::forward_as_tuple(address(std::get<0>(b)),
                                                                                  std::get<1>(b), std::get<2>(b),

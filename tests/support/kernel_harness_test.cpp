@@ -90,8 +90,15 @@ TEST(ValidState, EveryCellBelowItsDivisorAndTheMaximumReached)
     EXPECT_EQ(top_first, pitest::valid_state(len, 7, pitest::cell_order::bottom_first));
 }
 
+// A batch's progress report, as every form's is made.
+struct plain_progress {
+    void (*report)(void *context, double done);
+    void *context;
+};
+
 // One pass per step, cell i at index i: the reference of the checks below.
-void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+// Reports after each step.
+void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *, const plain_progress *progress)
 {
     for (int32_t s = 0; s < steps; s++) {
         int32_t c = 0;
@@ -104,33 +111,38 @@ void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
         if (len > 0)
             cell[0] = x % 10;
         values[s] = static_cast<uint8_t>(x / 10);
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(s + 1) / steps);
     }
 }
 
 // Wrong in the value of the third step of a batch.
-void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const plain_progress *progress)
 {
-    plain_batch(cell, len, steps, values);
+    plain_batch(cell, len, steps, values, carry, progress);
     if (steps > 2)
         values[2] = static_cast<uint8_t>(values[2] ^ 1);
 }
 
 // Wrong in the top cell only, after a batch of three steps (the last one
 // below): no step value shows it.
-void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const plain_progress *progress)
 {
-    plain_batch(cell, len, steps, values);
+    plain_batch(cell, len, steps, values, carry, progress);
     if (len > 1 && steps == 3)
         cell[len - 1] = cell[len - 1] == 0 ? 1 : 0;
 }
 
 // Leaves the last step's value unstored.
-void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const plain_progress *progress)
 {
     uint8_t last = 0;
-    plain_batch(cell, len, steps - 1, values);
+    plain_batch(cell, len, steps - 1, values, carry, progress);
     std::vector<int32_t> copy(cell, cell + len);
-    plain_batch(copy.data(), len, 1, &last);
+    plain_batch(copy.data(), len, 1, &last, carry, nullptr);
     std::copy(copy.begin(), copy.end(), cell);
 }
 

@@ -13,6 +13,8 @@
 
 #include "kernel_harness.h"
 
+static_assert(text::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
+
 namespace {
 
 // The text form's own cases, beside the harness's: long arrays under many
