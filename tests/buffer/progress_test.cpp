@@ -59,4 +59,10 @@ TEST_P(BufferProgressLine, ReadsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Texts, BufferProgressLine, ::testing::ValuesIn(progress_line_cases));
 
+// The estimate against the time a recorded run took.
+TEST(BufferProgressEstimate, HoldsForARecordedRun)
+{
+    expect_estimates_of_recorded_run(progress_line_text);
+}
+
 }  // namespace

@@ -52,4 +52,10 @@ TEST_P(StreamProgressLine, ReadsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Texts, StreamProgressLine, ::testing::ValuesIn(progress_line_cases));
 
+// The estimate against the time a recorded run took.
+TEST(StreamProgressEstimate, HoldsForARecordedRun)
+{
+    expect_estimates_of_recorded_run(progress_line_text);
+}
+
 }  // namespace

@@ -92,3 +92,60 @@ struct step_recorder {
         return within;
     }
 };
+
+// A recorded run of the buffer form at 150,000 digits on a machine with
+// AVX-512, at the end of each batch: seconds since the start, steps done.
+// Every step sweeps the whole remainder array, so a step costs the same at
+// the start as at the end, and the time left is the time so far scaled by
+// the steps left over the steps done.
+struct recorded_point {
+    double elapsed;
+    int32_t done;
+};
+constexpr int32_t recorded_total = 150000;
+inline const recorded_point recorded_run[] = {
+    {0.16, 4096},   {0.31, 8192},   {0.47, 12288},  {0.63, 16384},  {0.79, 20480},   {0.97, 24576},
+    {1.14, 28672},  {1.31, 32768},  {1.49, 36864},  {1.66, 40960},  {1.83, 45056},   {1.99, 49152},
+    {2.17, 53248},  {2.34, 57344},  {2.51, 61440},  {2.69, 65536},  {2.86, 69632},   {3.04, 73728},
+    {3.21, 77824},  {3.38, 81920},  {3.55, 86016},  {3.73, 90112},  {3.89, 94208},   {4.06, 98304},
+    {4.22, 102400}, {4.39, 106496}, {4.56, 110592}, {4.73, 114688}, {4.90, 118784},  {5.07, 122880},
+    {5.25, 126976}, {5.42, 131072}, {5.60, 135168}, {5.78, 139264}, {5.95, 143360},  {6.13, 147456},
+    {6.24, 150000}};
+
+// The seconds of "about h:mm:ss left" or "about m:ss left" in a line, -1 for none.
+inline double seconds_left(const std::string &line)
+{
+    const std::size_t at = line.find("about ");
+    if (at == std::string::npos)
+        return -1;
+    double seconds = 0;
+    std::size_t i = at + 6;
+    for (int field = 0; i < line.size() && line[i] != ' '; field++) {
+        std::size_t end = i;
+        while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+            end++;
+        seconds = seconds * 60 + std::stod(line.substr(i, end - i));
+        i = end < line.size() && line[end] == ':' ? end + 1 : end;
+    }
+    return seconds;
+}
+
+// From the second second on, each line's estimate lies within a quarter of
+// the time the recorded run still took (and half a second, the rounding of
+// the line), while a second or more was left.
+template <class formatter>
+void expect_estimates_of_recorded_run(formatter format)
+{
+    const double end = recorded_run[std::size(recorded_run) - 1].elapsed;
+    int checked = 0;
+    for (const recorded_point &p : recorded_run) {
+        const double left = end - p.elapsed;
+        if (p.elapsed < 2 || left < 1)
+            continue;
+        const auto line = format(p.done, recorded_total, p.elapsed);
+        const double estimate = seconds_left(std::string(line.view()));
+        EXPECT_NEAR(estimate, left, 0.25 * left + 0.5) << std::string(line.view());
+        checked++;
+    }
+    EXPECT_GT(checked, 10);
+}

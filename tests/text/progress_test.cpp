@@ -52,6 +52,12 @@ TEST_P(ProgressLine, ReadsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Texts, ProgressLine, ::testing::ValuesIn(progress_line_cases));
 
+// The estimate against the time a recorded run took.
+TEST(ProgressEstimate, HoldsForARecordedRun)
+{
+    expect_estimates_of_recorded_run(progress_line_text);
+}
+
 #ifndef _WIN32
 void say_erased()
 {
