@@ -32,8 +32,8 @@ constexpr double update_every = 0.2;
 using progress_clock = std::chrono::steady_clock;
 
 // The one line of the run. It lives at file scope since plain functions reach
-// it: the observer, and the handlers that erase it when the program is
-// stopped.
+// it: the routine's observer, and erase(), which a stop of the program may
+// call before its message.
 struct {
     int32_t total;
     progress_clock::time_point start;
