@@ -7,6 +7,28 @@
 
 namespace buffer {
 
+namespace {
+
+// Tells the observer of the part of a running batch that the batch reports,
+// as steps: those done before it and its share of its own. A share that
+// reaches the batch's end is left to the report after the batch.
+struct batch_part {
+    step_observer observer;
+    void *context;
+    int32_t before;  // steps done before the batch
+    int32_t steps;   // the batch's steps
+
+    static void report(void *context, double done)
+    {
+        const auto *part = static_cast<const batch_part *>(context);
+        const double steps_done = part->before + done * part->steps;
+        if (steps_done < part->before + part->steps)
+            part->observer(part->context, steps_done, false);
+    }
+};
+
+}  // namespace
+
 void spigot_digits(int32_t n, char *text)
 {
     spigot_digits_observed(n, text, nullptr, nullptr);
@@ -42,10 +64,12 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
     int32_t p = 0;
     for (int32_t done = 0; done < n;) {
         int32_t count = n - done < max_batch_steps ? n - done : max_batch_steps;
-        run_batch(cell, len, count, values, carry, nullptr);
+        batch_part part{observer, context, done, count};
+        const batch_progress progress{batch_part::report, &part};
+        run_batch(cell, len, count, values, carry, observer != nullptr ? &progress : nullptr);
         done += count;
         if (observer != nullptr)
-            observer(context, done);
+            observer(context, done, true);
 
         // The values release digits in step order.
         for (int s = 0; s < count; s++) {
