@@ -12,14 +12,14 @@ namespace {
 // in flight their divisions overlap; too many add work per tick or spill.
 // Re-measure with cmake --build --preset default --target sweep_study &&
 // build/default/bench/sweep_study.
-constexpr int sweep_steps = 8;  // [buffer]
+constexpr int sweep_steps = 8;  // [form]
 
-// Cell i of the len cells: at array index i in the buffer and text forms,   // [buffer]
-// at len-1-i in the stream form (the top term first).                       // [buffer]
+// Cell i of the len cells: at array index i in the buffer and text forms,   // [form]
+// at len-1-i in the stream form (the top term first).                       // [form]
 inline int32_t &cell_at(int32_t *cell, int32_t len, int32_t i)
 {
-    static_cast<void>(len);  // [buffer]
-    return cell[i];  // [buffer]
+    static_cast<void>(len);  // [form]
+    return cell[i];  // [form]
 }
 
 // One step's update of cell i, i >= 1, which has the multiplier i+1 and the

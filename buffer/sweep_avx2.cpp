@@ -7,7 +7,7 @@
 namespace buffer {
 namespace {
 
-// [buffer] begin
+// [form] begin
 // The vector sweep with AVX2 and FMA: eight floats or four doubles per
 // register, rule nearest_fused, float range up to cell 220,752.
 
@@ -42,7 +42,7 @@ struct avx2_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return (vec)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
 };
-// [buffer] end
+// [form] end
 
 // The batch over the whole array.
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -7,7 +7,7 @@
 namespace buffer {
 namespace {
 
-// [buffer] begin
+// [form] begin
 // The vector sweep with AVX-512: sixteen floats or eight doubles per
 // register, rule nearest_fused, float range up to cell 220,752.
 
@@ -46,7 +46,7 @@ struct avx512_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return (vec)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
 };
-// [buffer] end
+// [form] end
 
 // The batch over the whole array.
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

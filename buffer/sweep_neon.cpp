@@ -7,7 +7,7 @@
 namespace buffer {
 namespace {
 
-// [buffer] begin
+// [form] begin
 // The vector sweep with Advanced SIMD (NEON) on AArch64: four floats or two
 // doubles per register, fused multiply-add, so the rule is nearest_fused and
 // the float range reaches cell 220,752. NEON has no rounding mode per
@@ -47,7 +47,7 @@ struct neon_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
 };
-// [buffer] end
+// [form] end
 
 // The batch over the whole array.
 void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

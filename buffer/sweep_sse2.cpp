@@ -7,7 +7,7 @@
 namespace buffer {
 namespace {
 
-// [buffer] begin
+// [form] begin
 // The vector sweep with SSE2: four floats or two doubles per register, no
 // fused multiply-add, so the rule is nearest_unfused and the float range ends
 // at cell 110,375.
@@ -43,7 +43,7 @@ struct sse2_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_unfused;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
 };
-// [buffer] end
+// [form] end
 
 // The batch over the whole array.
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

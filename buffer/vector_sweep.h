@@ -12,9 +12,9 @@
 // x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
 // h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
 // -i for the nearest rules); s a step of the batch, t a tick of a block.
-// y = x - i and h = v - i: the nearest rules only.  // [buffer]
-// y = x + o and h = 10v + o.  // [stream]
-// y = x + o and h = v + o.  // [text]
+// y = x - i and h = v - i: the nearest rules only.  // [form]
+// y = x + o and h = 10v + o.  // [form]
+// y = x + o and h = v + o.  // [form]
 //
 // Block kinds.
 //   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
@@ -29,7 +29,7 @@
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
 //
-// [buffer] begin
+// [form] begin
 // Traits. Each source gives one struct for float blocks and one for double
 // blocks, with exactly these members:
 //   elem             the lane type, float or double
@@ -133,7 +133,7 @@
 // the next lower block. The top lane reads up to carry[steps + block - 1]:
 // the carry_padding entries past the batch are zero and never written, so
 // no tick tests a bound.
-// [buffer] end
+// [form] end
 #pragma once
 
 #include <cstdint>
@@ -143,18 +143,18 @@
 namespace buffer {
 namespace {
 
-// [buffer] begin
+// [form] begin
 // The round-to-integer constant M = 1.5*2^p of the format.
 template <class elem>
 constexpr elem round_constant = sizeof(elem) == 4 ? elem(12582912.0f) : elem(6755399441055744.0);
 
 // Entries past the batch in the carry buffer, zero (see Carry buffer).
 constexpr int carry_padding = 256;
-// [buffer] end
+// [form] end
 
 // Cells per block.
 template <class traits>
-constexpr int32_t block = traits::lanes * traits::registers;  // [buffer]
+constexpr int32_t block = traits::lanes * traits::registers;  // [form]
 
 // The highest cell whose float quotient the rule gets right (Quotient rule
 // and float range).
@@ -195,7 +195,7 @@ constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int
 
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [buffer]
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [form]
 static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
 inline void *constants_area(float *carry)
@@ -220,7 +220,7 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
-// [buffer] begin
+// [form] begin
 // The carry vector moved down one lane: lane l takes lane l+1 of a, the top
 // lane takes top. (A template, so that only the widths a source uses are
 // compiled there.)
@@ -378,7 +378,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     if (len > 0)
         cell[0] = units;
 }
-// [buffer] end
+// [form] end
 
 }  // namespace
 }  // namespace buffer

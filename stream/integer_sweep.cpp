@@ -12,13 +12,13 @@ namespace {
 // in flight their divisions overlap; too many add work per tick or spill.
 // Re-measure with cmake --build --preset default --target sweep_study &&
 // build/default/bench/sweep_study.
-constexpr int sweep_steps = 6;  // [stream]
+constexpr int sweep_steps = 6;  // [form]
 
-// Cell i of the len cells: at array index len-1-i in the stream form (the   // [stream]
-// top term first), at i in the buffer and text forms.                       // [stream]
+// Cell i of the len cells: at array index len-1-i in the stream form (the   // [form]
+// top term first), at i in the buffer and text forms.                       // [form]
 inline int32_t &cell_at(int32_t *cell, int32_t len, int32_t i)
 {
-    return cell[len - 1 - i];  // [stream]
+    return cell[len - 1 - i];  // [form]
 }
 
 // One step's update of cell i, i >= 1, which has the multiplier i+1 and the

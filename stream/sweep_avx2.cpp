@@ -7,7 +7,7 @@
 namespace stream {
 namespace {
 
-// [stream] begin
+// [form] begin
 // The vector sweep with AVX2 and FMA: eight float or four double lanes, both
 // with floor_half. nearest_fused would take the float blocks up to cell
 // 220,752, but its per-lane refill 9*i and the subtraction of its shift make
@@ -48,7 +48,7 @@ struct avx2_double {
     static vec splat(elem e) { return _mm256_set1_pd(e); }
     static vec quotient(vec y, vec inverse) { return _mm256_floor_pd(y * inverse); }
 };
-// [stream] end
+// [form] end
 
 // The batch over the whole array.
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -7,7 +7,7 @@
 namespace stream {
 namespace {
 
-// [stream] begin
+// [form] begin
 // The vector sweep with AVX-512: sixteen float or eight double lanes. The
 // float blocks take floor_half_down_fused, with the rounding mode given in
 // the instruction: its y = x + 1/2 needs no per-lane refill, and its range
@@ -54,7 +54,7 @@ struct avx512_double {
         return _mm512_maskz_roundscale_pd(0xff, y * inverse, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     }
 };
-// [stream] end
+// [form] end
 
 // The batch over the whole array.
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -7,7 +7,7 @@
 namespace stream {
 namespace {
 
-// [stream] begin
+// [form] begin
 // The vector sweep with Advanced SIMD (NEON) on AArch64: four float or two
 // double lanes. NEON has a fused multiply-add but no rounding mode per
 // instruction, so the float blocks take nearest_fused, exact up to cell
@@ -51,7 +51,7 @@ struct neon_double {
     static vec splat(elem e) { return vdupq_n_f64(e); }
     static vec quotient(vec y, vec inverse) { return vrndmq_f64(vmulq_f64(y, inverse)); }
 };
-// [stream] end
+// [form] end
 
 // The batch over the whole array.
 void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

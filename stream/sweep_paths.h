@@ -2,7 +2,7 @@
 // the choice among them: the integer sweep, which runs everywhere, and the
 // exact vector sweeps of the instruction sets this build compiles. Every
 // path leaves the same array and the same step values.
-// The stream form keeps cell i at array index len-1-i: the top term first.  // [stream]
+// The stream form keeps cell i at array index len-1-i: the top term first.  // [form]
 #pragma once
 
 #include <cstdint>

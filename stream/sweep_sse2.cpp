@@ -7,7 +7,7 @@
 namespace stream {
 namespace {
 
-// [stream] begin
+// [form] begin
 // The vector sweep with SSE2: four float or two double lanes, no fused
 // multiply-add and no floor instruction, so floor_half with the floor taken
 // by truncation (every product is positive). Registers per block: more than
@@ -46,7 +46,7 @@ struct sse2_double {
     static vec splat(elem e) { return _mm_set1_pd(e); }
     static vec quotient(vec y, vec inverse) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(y * inverse)); }
 };
-// [stream] end
+// [form] end
 
 // The batch over the whole array.
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -12,9 +12,9 @@
 // x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
 // h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
 // -i for the nearest rules); s a step of the batch, t a tick of a block.
-// y = x - i and h = v - i: the nearest rules only.  // [buffer]
-// y = x + o and h = 10v + o.  // [stream]
-// y = x + o and h = v + o.  // [text]
+// y = x - i and h = v - i: the nearest rules only.  // [form]
+// y = x + o and h = 10v + o.  // [form]
+// y = x + o and h = v + o.  // [form]
 //
 // Block kinds.
 //   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
@@ -29,7 +29,7 @@
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
 //
-// [stream] begin
+// [form] begin
 // Traits (one struct for float blocks, one for double blocks, per set):
 //   elem              the lane type (float or double)
 //   vec               a vector of `lanes` elems
@@ -136,7 +136,7 @@
 // The entries from carry[steps] up start 0 and are never written, so steps
 // outside the batch get carry 0; the entries below carry[0] take the masked
 // lanes' quotients and are never read. The top block reads 0 everywhere.
-// [stream] end
+// [form] end
 #pragma once
 
 #include <cstdint>
@@ -146,16 +146,16 @@
 namespace stream {
 namespace {
 
-// [stream] begin
+// [form] begin
 // Entries of the carry buffer on either side of the batch's (Carry buffer):
 // at least the largest block.
 constexpr int32_t carry_padding = 128;
 
-// [stream] end
+// [form] end
 
 // Cells per block.
 template <class traits>
-constexpr int32_t block = traits::lanes * traits::registers;  // [stream]
+constexpr int32_t block = traits::lanes * traits::registers;  // [form]
 
 // The highest cell whose float quotient the rule gets right (Quotient rule
 // and float range).
@@ -196,7 +196,7 @@ constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int
 
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;  // [stream]
+constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;  // [form]
 static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
 inline void *constants_area(float *carry)
@@ -221,7 +221,7 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
-// [stream] begin
+// [form] begin
 template <class traits>
 constexpr bool centred = traits::rule == quotient_rule::nearest_fused;
 
@@ -400,7 +400,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     if (len > 0)
         cell[len - 1] = units;
 }
-// [stream] end
+// [form] end
 
 }  // namespace
 }  // namespace stream

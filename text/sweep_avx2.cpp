@@ -7,7 +7,7 @@
 namespace text {
 namespace {
 
-// [text] begin
+// [form] begin
 // The vector sweep for AVX2 with FMA: 8 float or 4 double lanes.
 
 // Four registers of six vectors: six chains of updates in flight. Their cells
@@ -40,7 +40,7 @@ struct avx2_double {
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_pd(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_pd(a); }
 };
-// [text] end
+// [form] end
 
 // The batch over the whole array.
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -7,7 +7,7 @@
 namespace text {
 namespace {
 
-// [text] begin
+// [form] begin
 // The vector sweep for AVX-512: 16 float or 8 double lanes.
 
 // Four registers of four vectors: a tick's updates form four chains, enough
@@ -45,7 +45,7 @@ struct avx512_double {
     // undefined vector, which GCC 12 reports as used uninitialized.
     static vec floor(vec a) { return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 };
-// [text] end
+// [form] end
 
 // The batch over the whole array.
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -7,7 +7,7 @@
 namespace text {
 namespace {
 
-// [text] begin
+// [form] begin
 // The vector sweep for Advanced SIMD (NEON) on ARM64: 4 float or 2 double
 // lanes, with a fused multiply-add but no rounding mode per instruction.
 
@@ -45,7 +45,7 @@ struct neon_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
 };
-// [text] end
+// [form] end
 
 // The batch over the whole array.
 void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

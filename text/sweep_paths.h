@@ -2,7 +2,7 @@
 // the choice among them: the integer sweep, which runs everywhere, and the
 // exact vector sweeps of the instruction sets this build compiles. Every
 // path leaves the same array and the same step values.
-// The buffer and text forms keep cell i at array index i.             // [text]
+// The buffer and text forms keep cell i at array index i.             // [form]
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 namespace text {
 namespace {
 
-// [text] begin
+// [form] begin
 // The vector sweep for SSE2: 4 float or 2 double lanes, no fused multiply-add.
 // Without fusing, mul_add rounds twice; its product and sum are exact all the
 // same (see vector_sweep.h).
@@ -52,7 +52,7 @@ struct sse2_double {
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
     static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
 };
-// [text] end
+// [form] end
 
 // The batch over the whole array.
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,

@@ -12,9 +12,9 @@
 // x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
 // h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
 // -i for the nearest rules); s a step of the batch, t a tick of a block.
-// y = x - i and h = v - i: the nearest rules only.  // [buffer]
-// y = x + o and h = 10v + o.  // [stream]
-// y = x + o and h = v + o.  // [text]
+// y = x - i and h = v - i: the nearest rules only.  // [form]
+// y = x + o and h = 10v + o.  // [form]
+// y = x + o and h = v + o.  // [form]
 //
 // Block kinds.
 //   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
@@ -29,7 +29,7 @@
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
 //
-// [text] begin
+// [form] begin
 // Traits. Each source gives one struct for float blocks and one for double
 // blocks, with these members:
 //   elem             the lane type, float or double
@@ -165,7 +165,7 @@
 // block. The top lane reads up to carry[steps + L - 1]: the carry_padding
 // entries past the batch are zero and never written, so no tick tests a
 // bound.
-// [text] end
+// [form] end
 #pragma once
 
 #include <cstdint>
@@ -175,15 +175,15 @@
 namespace text {
 namespace {
 
-// [text] begin
+// [form] begin
 // Entries of the carry buffer past the batch's last step, zero: the top lane
 // reads up to L - 1 entries ahead. At least the most lanes of any block.
 constexpr int32_t carry_padding = 64;
-// [text] end
+// [form] end
 
 // Cells per block.
 template <class traits>
-constexpr int32_t block = traits::lanes * traits::registers * traits::vectors;  // [text]
+constexpr int32_t block = traits::lanes * traits::registers * traits::vectors;  // [form]
 
 // The highest cell whose float quotient the rule gets right (Quotient rule
 // and float range).
@@ -224,7 +224,7 @@ constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int
 
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [text]
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [form]
 static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
 inline void *constants_area(float *carry)
@@ -249,7 +249,7 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
-// [text] begin
+// [form] begin
 // Lanes per block register.
 template <class traits>
 constexpr int block_lanes = traits::lanes * traits::vectors;
@@ -490,7 +490,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     }
     cell[0] = units;
 }
-// [text] end
+// [form] end
 
 }  // namespace
 }  // namespace text
