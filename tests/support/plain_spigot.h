@@ -12,7 +12,7 @@
 
 namespace pitest {
 
-// Counts computed at a time.
+// The counts of a run of larger counts, and of a rule's examples.
 constexpr int counts_together = 8;
 using PlainCounts = std::array<int32_t, counts_together>;
 using PlainTexts = std::array<std::string, counts_together>;
