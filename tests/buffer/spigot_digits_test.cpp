@@ -35,15 +35,15 @@ struct Expected {
 
 void PrintTo(const Expected &e, std::ostream *os) { *os << "n=" << e.n; }
 
-class SpigotCounts : public ::testing::TestWithParam<Expected> {};
+class BufferSpigotCounts : public ::testing::TestWithParam<Expected> {};
 
-TEST_P(SpigotCounts, GivesTheDigitText)
+TEST_P(BufferSpigotCounts, GivesTheDigitText)
 {
     EXPECT_EQ(digits_for(GetParam().n), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, SpigotCounts,
+    Edges, BufferSpigotCounts,
     ::testing::Values(
         Expected{0, "0"}, Expected{-1, "0"}, Expected{-214748364, "0"},
         Expected{1, "02"},                    // three cells are too few for the 3
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // For every count up to 300: the text is "0" and the leading digits of pi,
 // N+1 characters, except for the listed shorter texts and one-low last digits.
-TEST(SpigotDigits, MatchesPiUpTo300)
+TEST(BufferSpigotDigits, MatchesPiUpTo300)
 {
     const std::set<int> one_held = {6, 13, 15, 31, 39, 43, 45, 56, 59, 63, 80, 101, 123, 130,
                                     145, 170, 181, 188, 191, 194, 200, 209, 215, 248, 250,
@@ -77,9 +77,9 @@ TEST(SpigotDigits, MatchesPiUpTo300)
 // Counts 0 to 2000 in slices of 50, so that the slices run in parallel: all but the
 // last character are pi's digits, the last is right or one low, and at most
 // a few held nines are missing.
-class SpigotRange : public ::testing::TestWithParam<int> {};
+class BufferSpigotRange : public ::testing::TestWithParam<int> {};
 
-TEST_P(SpigotRange, IsPiUpToTheLastDigit)
+TEST_P(BufferSpigotRange, IsPiUpToTheLastDigit)
 {
     for (int n = GetParam(); n < GetParam() + 50 && n <= 2000; n++) {
         std::string text = digits_for(n);
@@ -93,12 +93,12 @@ TEST_P(SpigotRange, IsPiUpToTheLastDigit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, SpigotRange, ::testing::Range(0, 2001, 50));
+INSTANTIATE_TEST_SUITE_P(Slices, BufferSpigotRange, ::testing::Range(0, 2001, 50));
 
 // Nothing past index n+1 is written, and for n <= 0 only indices 0 and 1.
-class SpigotGuard : public ::testing::TestWithParam<int32_t> {};
+class BufferSpigotGuard : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(SpigotGuard, LeavesBytesPastTheTextAlone)
+TEST_P(BufferSpigotGuard, LeavesBytesPastTheTextAlone)
 {
     const int32_t n = GetParam();
     const std::size_t size = static_cast<std::size_t>(std::max(n, 0)) + 2;
@@ -109,6 +109,6 @@ TEST_P(SpigotGuard, LeavesBytesPastTheTextAlone)
     EXPECT_LT(std::string(buf.data()).size(), size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, SpigotGuard, ::testing::Values(-7, 0, 1, 2, 10, 33, 46, 768, 769, 1000));
+INSTANTIATE_TEST_SUITE_P(Counts, BufferSpigotGuard, ::testing::Values(-7, 0, 1, 2, 10, 33, 46, 768, 769, 1000));
 
 }  // namespace

@@ -1,32 +1,18 @@
 // spigot_digits runs batches of steps over the remainder array. Here its
 // text is compared with that of a plain spigot, one whole pass per step, for
-// every count from 0 to 3000 and for runs of larger ones.
+// every count from 0 to 3000 and for runs of larger ones (the differential
+// suite, differential_suite.h).
 #include "buffer/spigot_digits.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "count_slices.h"
-#include "plain_spigot.h"
-#include "reference.h"
-#include "same_texts.h"
+#include "differential_suite.h"
 
 namespace {
-
-constexpr int together = pitest::counts_together;
-
-// The plain spigot's text by the buffer form's rule: n steps, then the final
-// predigit; nines still held are left out.
-pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
-{
-    const auto released = pitest::release_after_n_steps(counts);
-    pitest::PlainTexts text;
-    for (int a = 0; a < together; a++)
-        text[a] = released[a].text + static_cast<char>('0' + released[a].predigit);
-    return text;
-}
 
 // spigot_digits' text for n, checking that no byte past index n+1 is touched.
 std::string swept_text(int32_t n)
@@ -39,57 +25,26 @@ std::string swept_text(int32_t n)
     return buf.data();
 }
 
-void expect_same_texts(int32_t first, int32_t last)
-{
-    pitest::expect_same_texts(first, last, plain_texts, swept_text);
-}
-
-// The reference is the spigot: its texts show the held nines left out, the
-// uncorrected last digit and the corrected one of the next count.
-TEST(PlainReference, IsTheSpigot)
-{
-    using pitest::exact_text;
-    const pitest::PlainTexts got = plain_texts({0, 1, 6, 32, 33, 768, 769, 1000});
-    std::string low32 = exact_text(32);
-    low32.back() = static_cast<char>(low32.back() - 1);
-    const pitest::PlainTexts want = {"0",           "02",           exact_text(5),   low32,
-                                     exact_text(33), exact_text(762), exact_text(769), exact_text(1000)};
-    EXPECT_EQ(got, want);
-}
-
-// The sanitizer build, in which this test runs about five times slower, sets
-// PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and one run of
-// larger counts instead of every count up to 3000 and two runs.
+// The buffer form's text: n steps, then the final predigit; nines still held
+// are left out. The sanitizer build, in which this test runs about five times
+// slower, sets PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and
+// one run of larger counts instead of every count up to 3000 and two runs.
+const pitest::differential_form form = {
+    .rule = pitest::end_rule::held_nines_left_out,
+    .text = swept_text,
 #ifdef PI_SWEEP_TEST_REDUCED
-constexpr int32_t top_count = 1000;
-const int32_t large_runs[] = {4997};
+    .top_count = 1000,
+    .runs = {4997},
 #else
-constexpr int32_t top_count = 3000;
-const int32_t large_runs[] = {4997, 9996};
+    .top_count = 3000,
+    .runs = {4997, 9996},
 #endif
+};
 
-// The counts 0 to top_count in slices of about equal cost, run in parallel.
-constexpr pitest::CountSlices every_count{top_count, 24};
-
-class SweptEqualsPlain : public ::testing::TestWithParam<int> {};
-
-TEST_P(SweptEqualsPlain, ForEveryCountOfTheSlice)
-{
-    expect_same_texts(every_count.first(GetParam()), every_count.last(GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryCount, SweptEqualsPlain, ::testing::Range(0, every_count.slices),
-                         [](const ::testing::TestParamInfo<int> &info) { return every_count.name(info.param); });
-
-// Larger arrays, each count in a run of consecutive ones, so that the last
-// integer sweep of a batch meets every number of steps left.
-class SweptEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
-
-TEST_P(SweptEqualsPlainLarge, ForEightCountsFromHere)
-{
-    expect_same_texts(GetParam(), GetParam() + together - 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Runs, SweptEqualsPlainLarge, ::testing::ValuesIn(large_runs));
+INSTANTIATE_TEST_SUITE_P(Buffer, EqualsPlain, ::testing::ValuesIn(pitest::every_count(form)),
+                         pitest::count_range_name);
+INSTANTIATE_TEST_SUITE_P(Buffer, EqualsPlainLarge, ::testing::ValuesIn(pitest::large_runs(form)),
+                         pitest::count_range_name);
+INSTANTIATE_TEST_SUITE_P(Buffer, PlainReference, ::testing::Values(form.rule), pitest::end_rule_name);
 
 }  // namespace

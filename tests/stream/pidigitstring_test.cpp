@@ -54,9 +54,9 @@ namespace {
 // text always has n+1 characters; up to 1000 it is exactly pi's digits but
 // for 1 and 32, whose last digit is one low. Beyond, every character but the
 // last is pi's digit and the last is right or one low.
-class DigitString : public ::testing::TestWithParam<int> {};
+class StreamDigitString : public ::testing::TestWithParam<int> {};
 
-TEST_P(DigitString, FollowsPi)
+TEST_P(StreamDigitString, FollowsPi)
 {
     for (int n = GetParam(); n < GetParam() + 50 && n <= 2000; n++) {
         const std::string text = stream::pidigitstring(n);
@@ -72,9 +72,9 @@ TEST_P(DigitString, FollowsPi)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, DigitString, ::testing::Range(0, 2001, 50));
+INSTANTIATE_TEST_SUITE_P(Slices, StreamDigitString, ::testing::Range(0, 2001, 50));
 
-TEST(DigitString, RefusesANegativeCountBeforeMakingTheString)
+TEST(StreamDigitString, RefusesANegativeCountBeforeMakingTheString)
 {
     EXPECT_THROW(stream::pidigitstring(-1), std::length_error);
 }
@@ -83,7 +83,7 @@ TEST(DigitString, RefusesANegativeCountBeforeMakingTheString)
 // into the one that generate calls, no copy beside it. So the most heap it
 // holds is the array of 10*n/3 cells and the string of n+1 characters, with
 // room for the library's small allocations, well short of a second array.
-TEST(DigitString, HoldsOneRemainderArrayAtATime)
+TEST(StreamDigitString, HoldsOneRemainderArrayAtATime)
 {
     const int32_t n = 30000;
     const std::size_t array = static_cast<std::size_t>(10 * n / 3) * sizeof(int32_t);

@@ -35,15 +35,15 @@ struct Expected {
 
 void PrintTo(const Expected &e, std::ostream *os) { *os << "n=" << e.n; }
 
-class GeneratorCounts : public ::testing::TestWithParam<Expected> {};
+class StreamGeneratorCounts : public ::testing::TestWithParam<Expected> {};
 
-TEST_P(GeneratorCounts, YieldsTheDigitText)
+TEST_P(StreamGeneratorCounts, YieldsTheDigitText)
 {
     EXPECT_EQ(drain(GetParam().n), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, GeneratorCounts,
+    Edges, StreamGeneratorCounts,
     ::testing::Values(
         Expected{0, "0"},
         Expected{1, "02"},                     // three cells are too few for the 3
@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every count up to 1000 but 1 and 32 yields exactly pi's leading digits; in
 // slices of 50 so that they run in parallel.
-class GeneratorRange : public ::testing::TestWithParam<int> {};
+class StreamGeneratorRange : public ::testing::TestWithParam<int> {};
 
-TEST_P(GeneratorRange, IsExactlyPi)
+TEST_P(StreamGeneratorRange, IsExactlyPi)
 {
     for (int32_t n = GetParam(); n < GetParam() + 50 && n <= 1000; n++) {
         if (n != 1 && n != 32) {
@@ -70,12 +70,12 @@ TEST_P(GeneratorRange, IsExactlyPi)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, GeneratorRange, ::testing::Range(0, 1001, 50));
+INSTANTIATE_TEST_SUITE_P(Slices, StreamGeneratorRange, ::testing::Range(0, 1001, 50));
 
 // Calls beyond the first n+1 fail, and keep failing.
-class GeneratorGuard : public ::testing::TestWithParam<int32_t> {};
+class StreamGeneratorGuard : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(GeneratorGuard, RefusesTooManyCalls)
+TEST_P(StreamGeneratorGuard, RefusesTooManyCalls)
 {
     const int32_t n = GetParam();
     stream::pigenerator g(n);
@@ -90,19 +90,19 @@ TEST_P(GeneratorGuard, RefusesTooManyCalls)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, GeneratorGuard, ::testing::Values(0, 1, 12, 768));
+INSTANTIATE_TEST_SUITE_P(Counts, StreamGeneratorGuard, ::testing::Values(0, 1, 12, 768));
 
 // Counts that would give no array, a wrapped one, or overflowing cells are
 // refused: a negative count does not always make 10*N/3 negative in 32 bits.
-class GeneratorRefusal : public ::testing::TestWithParam<int32_t> {};
+class StreamGeneratorRefusal : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(GeneratorRefusal, ThrowsLengthError)
+TEST_P(StreamGeneratorRefusal, ThrowsLengthError)
 {
     EXPECT_THROW(stream::pigenerator{GetParam()}, std::length_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, GeneratorRefusal,
+    Counts, StreamGeneratorRefusal,
     ::testing::Values(-1, -7,
                       -429496729,                             // 10*N wraps to 6: L would be 2
                       std::numeric_limits<int32_t>::min(),    // 10*N wraps to 0: L would be 0

@@ -1,106 +1,44 @@
 // pigenerator runs batches of steps over the remainder array and keeps
 // the values of steps run ahead. Here its text is compared with that of a
 // plain spigot, one whole pass per step, for every count from 0 to 3000 and
-// for runs of larger ones, and copies taken while steps are held are shown to
-// go on alone.
+// for runs of larger ones (the differential suite, differential_suite.h), and
+// copies taken while steps are held are shown to go on alone.
 #include "stream/pigenerator.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
-#include "count_slices.h"
+#include "differential_suite.h"
 #include "stream/pidigitstring.h"
-#include "plain_spigot.h"
-#include "reference.h"
-#include "same_texts.h"
 
 namespace {
 
-constexpr int together = pitest::counts_together;
-
-// The plain spigot's text by the stream form's rule: the first n+1
-// characters released, however many steps that takes (held nines are paid
-// out, and the last digit is decided by the step that releases it).
-pitest::PlainTexts plain_texts(const pitest::PlainCounts &counts)
-{
-    const int32_t top = *std::max_element(counts.begin(), counts.end());
-    for (int32_t extra = 8;; extra *= 2) {
-        const auto values = pitest::plain_step_values(counts, top + 1 + extra);
-        pitest::PlainTexts text;
-        bool complete = true;
-        for (int a = 0; a < together; a++) {
-            text[a] = pitest::release(values[a], values[a].size()).text;
-            const std::size_t size = static_cast<std::size_t>(counts[a]) + 1;
-            if (text[a].size() < size)
-                complete = false;  // nines still held: take more steps
-            else
-                text[a].resize(size);
-        }
-        if (complete)
-            return text;
-    }
-}
-
-std::string plain_text(int32_t n)
-{
-    return plain_texts({n, n, n, n, n, n, n, n})[0];
-}
-
-void expect_same_texts(int32_t first, int32_t last)
-{
-    pitest::expect_same_texts(first, last, plain_texts, stream::pidigitstring);
-}
-
-// The reference is the spigot: its texts show the digit 3 missing for one
-// digit, the last digit not raised for 32 and raised for 50, and the nines
-// paid out at 768.
-TEST(PlainGenerator, IsTheSpigot)
-{
-    using pitest::exact_text;
-    const pitest::PlainTexts got = plain_texts({0, 1, 12, 32, 50, 768, 769, 1000});
-    const pitest::PlainTexts want = {"0",            "02",           exact_text(12),  exact_text(31) + "4",
-                                     exact_text(50), exact_text(768), exact_text(769), exact_text(1000)};
-    EXPECT_EQ(got, want);
-}
-
-// The sanitizer build, in which this test runs about five times slower, sets
-// PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and one run of
-// larger counts instead of every count up to 3000 and three runs.
+// The stream form's text: the first n+1 characters released, however many
+// steps that takes. The sanitizer build, in which this test runs about five
+// times slower, sets PI_SWEEP_TEST_REDUCED: it checks every count up to 1000
+// and one run of larger counts instead of every count up to 3000 and three
+// runs.
+const pitest::differential_form form = {
+    .rule = pitest::end_rule::held_nines_paid_out,
+    .text = stream::pidigitstring,
 #ifdef PI_SWEEP_TEST_REDUCED
-constexpr int32_t top_count = 1000;
-const int32_t large_runs[] = {4996};
+    .top_count = 1000,
+    .runs = {4996},
 #else
-constexpr int32_t top_count = 3000;
-const int32_t large_runs[] = {4996, 7777, 9996};
+    .top_count = 3000,
+    .runs = {4996, 7777, 9996},
 #endif
+};
 
-// The counts 0 to top_count in slices of about equal cost, run in parallel.
-constexpr pitest::CountSlices every_count{top_count, 24};
-
-class GeneratorEqualsPlain : public ::testing::TestWithParam<int> {};
-
-TEST_P(GeneratorEqualsPlain, ForEveryCountOfTheSlice)
-{
-    expect_same_texts(every_count.first(GetParam()), every_count.last(GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryCount, GeneratorEqualsPlain, ::testing::Range(0, every_count.slices),
-                         [](const ::testing::TestParamInfo<int> &info) { return every_count.name(info.param); });
-
-// Larger arrays, each count in a run of consecutive ones, so that the last
-// batch and the last integer sweep meet every number of steps left.
-class GeneratorEqualsPlainLarge : public ::testing::TestWithParam<int32_t> {};
-
-TEST_P(GeneratorEqualsPlainLarge, ForEightCountsFromHere)
-{
-    expect_same_texts(GetParam(), GetParam() + together - 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Runs, GeneratorEqualsPlainLarge, ::testing::ValuesIn(large_runs));
+INSTANTIATE_TEST_SUITE_P(Stream, EqualsPlain, ::testing::ValuesIn(pitest::every_count(form)),
+                         pitest::count_range_name);
+INSTANTIATE_TEST_SUITE_P(Stream, EqualsPlainLarge, ::testing::ValuesIn(pitest::large_runs(form)),
+                         pitest::count_range_name);
+INSTANTIATE_TEST_SUITE_P(Stream, PlainReference, ::testing::Values(form.rule), pitest::end_rule_name);
 
 // A copy taken after any number of calls carries the whole state: the
 // array, the steps run ahead whose values are not taken yet, the held nines,
@@ -128,12 +66,12 @@ std::string take(stream::pigenerator &g, int count)
     return text;
 }
 
-class GeneratorCopy : public ::testing::TestWithParam<CopyCase> {};
+class StreamGeneratorCopy : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(GeneratorCopy, GoesOnAlone)
+TEST_P(StreamGeneratorCopy, GoesOnAlone)
 {
     const auto [n, first, last] = GetParam();
-    const std::string want = plain_text(n);
+    const std::string want = pitest::plain_text(form.rule, n);
     for (int before = first; before <= last; before++) {
         const std::string rest = want.substr(static_cast<std::size_t>(before));
         const int left = static_cast<int>(rest.size());
@@ -154,7 +92,7 @@ TEST_P(GeneratorCopy, GoesOnAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, GeneratorCopy,
+    Table, StreamGeneratorCopy,
     ::testing::Values(CopyCase{.n = 0, .first = 0, .last = 0},
                       CopyCase{.n = 1, .first = 0, .last = 2},
                       CopyCase{.n = 10, .first = 0, .last = 0},

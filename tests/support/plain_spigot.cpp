@@ -1,45 +1,22 @@
 #include "plain_spigot.h"
 
-#include <algorithm>
 #include <cstddef>
+
+#include "kernel_harness.h"
 
 namespace pitest {
 
-// The counts' passes share one loop, so that the divisions of different
-// counts overlap instead of each waiting for the one before. All arrays are
-// as tall as the tallest: above a count's own cells they hold 0 and receive
-// no carry, so they stay 0 and change nothing.
-std::array<std::vector<int>, counts_together> plain_step_values(const PlainCounts &counts, int32_t steps)
-{
-    const int32_t height = 10 * *std::max_element(counts.begin(), counts.end()) / 3;
-    // cell[i * counts_together + a]: the cell of term i+1 (multiplier i+1, divisor
-    // 2i+1) in the array of counts[a].
-    std::vector<int32_t> cell(static_cast<std::size_t>(height) * counts_together, 0);
-    for (int a = 0; a < counts_together; a++)
-        for (int32_t i = 0; i < 10 * counts[a] / 3; i++)
-            cell[static_cast<std::size_t>(i) * counts_together + a] = 2;
+plain_run::plain_run(int32_t n) : cell_(static_cast<std::size_t>(10 * n / 3), 2) {}
 
-    std::array<std::vector<int>, counts_together> values;
-    for (int32_t t = 0; t < steps; t++) {
-        std::array<int32_t, counts_together> carry{};
-        for (int32_t i = height - 1; i >= 0; i--) {
-            int32_t *row = &cell[static_cast<std::size_t>(i) * counts_together];
-            for (int a = 0; a < counts_together; a++) {
-                const int32_t x = 10 * row[a] + (i + 1) * carry[a];
-                row[a] = x % (2 * i + 1);
-                carry[a] = x / (2 * i + 1);
-            }
-        }
-        for (int a = 0; a < counts_together; a++) {
-            if (height > 0)
-                cell[static_cast<std::size_t>(a)] = carry[a] % 10;
-            values[a].push_back(carry[a] / 10);
-        }
-    }
-    return values;
+void plain_run::step(int32_t steps)
+{
+    const std::size_t taken = values_.size();
+    values_.resize(taken + static_cast<std::size_t>(steps));
+    plain_steps(cell_.data(), static_cast<int32_t>(cell_.size()), steps, values_.data() + taken,
+                cell_order::bottom_first);
 }
 
-Released release(const std::vector<int> &values, std::size_t steps)
+Released release(const std::vector<uint8_t> &values, std::size_t steps)
 {
     Released r;
     for (std::size_t t = 0; t < steps && t < values.size(); t++) {
@@ -56,14 +33,36 @@ Released release(const std::vector<int> &values, std::size_t steps)
     return r;
 }
 
-std::array<Released, counts_together> release_after_n_steps(const PlainCounts &counts)
+std::string plain_text(end_rule rule, int32_t n)
 {
-    const int32_t steps = *std::max_element(counts.begin(), counts.end());
-    const auto values = plain_step_values(counts, steps);
-    std::array<Released, counts_together> released;
+    plain_run run(n);
+    const std::size_t size = static_cast<std::size_t>(n) + 1;
+    if (rule == end_rule::held_nines_paid_out) {
+        // A few steps past n, and more while nines are still held.
+        run.step(n + 1 + 8);
+        for (;;) {
+            Released released = release(run.values(), run.values().size());
+            if (released.text.size() >= size) {
+                released.text.resize(size);
+                return released.text;
+            }
+            run.step(static_cast<int32_t>(run.values().size()) - n - 1);
+        }
+    }
+    run.step(n);
+    const Released released = release(run.values(), run.values().size());
+    std::string text = released.text + static_cast<char>('0' + released.predigit);
+    if (rule == end_rule::held_nines_as_9s)
+        text.append(static_cast<std::size_t>(released.nines), '9');
+    return text;
+}
+
+PlainTexts plain_texts(end_rule rule, const PlainCounts &counts)
+{
+    PlainTexts texts;
     for (int a = 0; a < counts_together; a++)
-        released[a] = release(values[a], static_cast<std::size_t>(counts[a]));
-    return released;
+        texts[static_cast<std::size_t>(a)] = plain_text(rule, counts[static_cast<std::size_t>(a)]);
+    return texts;
 }
 
 }  // namespace pitest

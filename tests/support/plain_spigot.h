@@ -1,7 +1,8 @@
-// The plain spigot, one whole pass over the remainder array per step: the
-// reference that each form's differential test holds its sweeps against. It
-// gives the steps' values; each form spells its digit text from them by its
-// own rule for what is still held when the steps run out.
+// The plain spigot, one whole pass over the remainder array per step (the
+// kernel harness's plain_steps): the reference that each form's differential
+// test holds its digit text against. It gives the steps' values; each form
+// spells its digit text from them by its own rule for what is still held
+// when the steps run out.
 #pragma once
 
 #include <array>
@@ -11,14 +12,24 @@
 
 namespace pitest {
 
-// Counts computed side by side.
+// The counts of a run of larger counts, and of a rule's examples.
 constexpr int counts_together = 8;
 using PlainCounts = std::array<int32_t, counts_together>;
 using PlainTexts = std::array<std::string, counts_together>;
 
-// For each count n, the values (0 to 10) of the first `steps` steps on a
-// remainder array of 10n/3 cells, each 2 at the start.
-std::array<std::vector<int>, counts_together> plain_step_values(const PlainCounts &counts, int32_t steps);
+// The plain spigot of one count n: a remainder array of 10n/3 cells, each 2
+// at the start, and the values (0 to 10) of the steps taken so far.
+class plain_run {
+public:
+    explicit plain_run(int32_t n);
+    // Takes steps more steps.
+    void step(int32_t steps);
+    const std::vector<uint8_t> &values() const { return values_; }
+
+private:
+    std::vector<int32_t> cell_;
+    std::vector<uint8_t> values_;
+};
 
 // What the step values release: a 9 is held; any other value releases the
 // predigit (raised by one on a 10), then the held nines (0s on a 10), and
@@ -29,9 +40,26 @@ struct Released {
     int predigit = 0;   // still held
     int nines = 0;      // nines still held behind it
 };
-Released release(const std::vector<int> &values, std::size_t steps);
+Released release(const std::vector<uint8_t> &values, std::size_t steps);
 
-// For each count n, what its first n steps release and still hold.
-std::array<Released, counts_together> release_after_n_steps(const PlainCounts &counts);
+// What each form's digit text holds of the plain spigot's when its steps run
+// out, for a count n.
+enum class end_rule {
+    // n steps, then the predigit still held; the nines held behind it are
+    // left out (buffer).
+    held_nines_left_out,
+    // the first n+1 characters released, however many steps that takes: the
+    // held nines are paid out, and the last digit is decided by the step that
+    // releases it (stream).
+    held_nines_paid_out,
+    // n steps, then the predigit as it is and the held nines as 9s (text).
+    held_nines_as_9s,
+};
+
+// The plain spigot's digit text for n by the rule.
+std::string plain_text(end_rule rule, int32_t n);
+
+// plain_text for each of the counts.
+PlainTexts plain_texts(end_rule rule, const PlainCounts &counts);
 
 }  // namespace pitest

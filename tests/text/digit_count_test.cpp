@@ -17,9 +17,9 @@ struct Conversion {
 
 void PrintTo(const Conversion &c, std::ostream *os) { *os << pitest::printable(c.arg); }
 
-class DigitCount : public ::testing::TestWithParam<Conversion> {};
+class TextDigitCount : public ::testing::TestWithParam<Conversion> {};
 
-TEST_P(DigitCount, AcceptsExactlyA32BitNumber)
+TEST_P(TextDigitCount, AcceptsExactlyA32BitNumber)
 {
     int32_t value = -12345;
     const bool accepted = text::parse_digit_count(widen(GetParam().arg), &value);
@@ -34,7 +34,7 @@ using C = Conversion;
 constexpr std::nullopt_t rejected = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, DigitCount,
+    Table, TextDigitCount,
     ::testing::Values(
         // decimal
         C{"10", 10}, C{"0", 0}, C{"-0", 0}, C{"+0", 0}, C{"000", 0}, C{"+10", 10}, C{"   10", 10},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 #if PI_TEXT_WIDTH == 16
 // Characters beyond ASCII whose low byte is a digit, a sign or a prefix.
-TEST(DigitCount16, TakesNoCharacterBeyondAscii)
+TEST(TextDigitCount16, TakesNoCharacterBeyondAscii)
 {
     int32_t value = -12345;
     for (const char16_t *text : {u"\uFF11\uFF10", u"1\u0130", u"\u0130", u"\u0124A", u"\u012B5",

@@ -26,15 +26,15 @@ struct Decoding {
     std::u16string text;
 };
 
-class Decode : public Utf8Locale, public ::testing::WithParamInterface<Decoding> {};
+class TextDecode : public Utf8Locale, public ::testing::WithParamInterface<Decoding> {};
 
-TEST_P(Decode, GivesUtf16)
+TEST_P(TextDecode, GivesUtf16)
 {
     EXPECT_EQ(text::decode_from_locale(GetParam().bytes.c_str()), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Decode,
+    Table, TextDecode,
     ::testing::Values(
         Decoding{"10", u"10"}, Decoding{"", u""},
         Decoding{"\xCF\x80", u"\u03C0"},
@@ -49,22 +49,22 @@ struct Encoding {
     std::string bytes;
 };
 
-class Encode : public Utf8Locale, public ::testing::WithParamInterface<Encoding> {};
+class TextEncode : public Utf8Locale, public ::testing::WithParamInterface<Encoding> {};
 
-TEST_P(Encode, GivesTheLocalesBytes)
+TEST_P(TextEncode, GivesTheLocalesBytes)
 {
     EXPECT_EQ(text::encode_for_locale(GetParam().text), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Encode,
+    Table, TextEncode,
     ::testing::Values(
         Encoding{u"0314\r\n", "0314\r\n"}, Encoding{u"\u03C0", "\xCF\x80"},
         Encoding{u"a\U0001F600z", "a\xF0\x9F\x98\x80z"},
         Encoding{std::u16string(u"1") + char16_t(0xD83D) + u"2", "1?2"},  // a lone high surrogate
         Encoding{std::u16string(1, char16_t(0xDE00)), "?"}));             // a lone low surrogate
 
-TEST(EncodeAscii, KeepsOnlyAsciiWhereTheLocaleHasNoMore)
+TEST(TextEncodeAscii, KeepsOnlyAsciiWhereTheLocaleHasNoMore)
 {
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(text::encode_for_locale(u"Invalid # digits: 10\u00E9\u03C0"), "Invalid # digits: 10??");

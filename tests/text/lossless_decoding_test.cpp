@@ -9,7 +9,7 @@
 
 namespace {
 
-class RoundTrip : public ::testing::TestWithParam<const char *> {
+class TextRoundTrip : public ::testing::TestWithParam<const char *> {
 protected:
     void SetUp() override
     {
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_P(RoundTrip, KeepsEveryByte)
+TEST_P(TextRoundTrip, KeepsEveryByte)
 {
     for (int b = 1; b < 256; b++) {
         const char c = static_cast<char>(b);
@@ -33,7 +33,7 @@ TEST_P(RoundTrip, KeepsEveryByte)
     }
 }
 
-TEST_P(RoundTrip, KeepsCharactersAndBrokenSequences)
+TEST_P(TextRoundTrip, KeepsCharactersAndBrokenSequences)
 {
     for (const char *bytes : {"\xC3\xA9.txt", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80",
                               "\xCF", "\xE6\x97", "\xC0\x80",  // cut off, and an overlong NUL
@@ -43,7 +43,7 @@ TEST_P(RoundTrip, KeepsCharactersAndBrokenSequences)
         expect_round_trip(bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, RoundTrip, ::testing::Values("C", "POSIX", "C.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Locales, TextRoundTrip, ::testing::Values("C", "POSIX", "C.UTF-8"),
                          [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)

@@ -25,9 +25,9 @@ std::string one_unit_less(std::string text)
 // the first n digits of pi, or that number less one in its last place: what
 // the uncorrected last predigit and the held nines written as 9s leave when
 // the step that would raise them never runs.
-class PiDigitsRange : public ::testing::TestWithParam<int> {};
+class TextPiDigitsRange : public ::testing::TestWithParam<int> {};
 
-TEST_P(PiDigitsRange, IsPiOrOneUnitBelowIt)
+TEST_P(TextPiDigitsRange, IsPiOrOneUnitBelowIt)
 {
     constexpr int slice = 100;
     for (int n = GetParam(); n < GetParam() + slice && n <= 2000; n++) {
@@ -40,6 +40,6 @@ TEST_P(PiDigitsRange, IsPiOrOneUnitBelowIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, PiDigitsRange, ::testing::Range(0, 2001, 100));
+INSTANTIATE_TEST_SUITE_P(Slices, TextPiDigitsRange, ::testing::Range(0, 2001, 100));
 
 }  // namespace

@@ -28,15 +28,15 @@ struct Expected {
 
 void PrintTo(const Expected &e, std::ostream *os) { *os << "n=" << e.n; }
 
-class PiDigits : public ::testing::TestWithParam<Expected> {};
+class TextPiDigits : public ::testing::TestWithParam<Expected> {};
 
-TEST_P(PiDigits, GivesTheDigitText)
+TEST_P(TextPiDigits, GivesTheDigitText)
 {
     EXPECT_EQ(digits_for(GetParam().n), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, PiDigits,
+    Edges, TextPiDigits,
     ::testing::Values(
         Expected{0, "0"},
         Expected{1, "02"},                     // three cells are too few for the 3
@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Counts the routine refuses: run-time error 201, raised before any memory
 // is sought (the largest of them would need gigabytes).
-class PiDigitsRefused : public ::testing::TestWithParam<int32_t> {};
+class TextPiDigitsRefused : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(PiDigitsRefused, RaisesRangeError)
+TEST_P(TextPiDigitsRefused, RaisesRangeError)
 {
     try {
         text::pidigits(GetParam());
@@ -66,7 +66,7 @@ TEST_P(PiDigitsRefused, RaisesRangeError)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, PiDigitsRefused,
+    Counts, TextPiDigitsRefused,
     ::testing::Values(-1, -5, -214748364, -214748365, INT32_MIN,
                       16953819,     // the cell arithmetic would overflow
                       161061274,    // 2^29 cells

@@ -21,16 +21,16 @@ void PrintTo(const Message &m, std::ostream *os)
         << m.address_digits << " digits";
 }
 
-class RunTimeErrorMessage : public ::testing::TestWithParam<Message> {};
+class TextRunTimeErrorMessage : public ::testing::TestWithParam<Message> {};
 
-TEST_P(RunTimeErrorMessage, FillsTheTemplate)
+TEST_P(TextRunTimeErrorMessage, FillsTheTemplate)
 {
     const Message &m = GetParam();
     EXPECT_EQ(text::run_time_error_message(m.number, m.address, m.address_digits), m.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widths, RunTimeErrorMessage,
+    Widths, TextRunTimeErrorMessage,
     ::testing::Values(
         Message{203, 0x401A2C, 8, "Runtime error 203 at 00401A2C"},
         Message{201, 0x401A2C, 8, "Runtime error 201 at 00401A2C"},
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 // near the function that raised it.
 [[gnu::noinline]] void raise_range_error() { text::raise_run_time_error(text::range_error); }
 
-TEST(RaiseRunTimeError, CarriesTheNumberAndACodeAddress)
+TEST(TextRaiseRunTimeError, CarriesTheNumberAndACodeAddress)
 {
     try {
         raise_range_error();
