@@ -18,12 +18,12 @@ using namespace text;
 
 namespace {
 
-class Batches : public ::testing::TestWithParam<int32_t> {};
+class TextBatches : public ::testing::TestWithParam<int32_t> {};
 
 // The text is that of a run without an observer, and the observer hears of
 // every batch: full ones of max_batch_steps, the last one shorter; the
 // reports within a batch rise between its ends.
-TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
+TEST_P(TextBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
     step_recorder observer;
@@ -41,19 +41,19 @@ TEST_P(Batches, AreToldOfAndLeaveTheTextAsItIs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Batches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
+INSTANTIATE_TEST_SUITE_P(Counts, TextBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
 
-class ProgressLine : public ::testing::TestWithParam<progress_line_case> {};
+class TextProgressLine : public ::testing::TestWithParam<progress_line_case> {};
 
-TEST_P(ProgressLine, ReadsAsExpected)
+TEST_P(TextProgressLine, ReadsAsExpected)
 {
     expect_progress_line(progress_line_text, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ProgressLine, ::testing::ValuesIn(progress_line_cases));
+INSTANTIATE_TEST_SUITE_P(Texts, TextProgressLine, ::testing::ValuesIn(progress_line_cases));
 
 // The estimate against the time a recorded run took.
-TEST(ProgressEstimate, HoldsForARecordedRun)
+TEST(TextProgressEstimate, HoldsForARecordedRun)
 {
     expect_estimates_of_recorded_run(progress_line_text);
 }
@@ -65,7 +65,7 @@ void say_erased()
 }
 
 // The progress line is erased through this call before the stop's message.
-TEST(RunTimeErrorStop, CallsWhatIsSetBeforeIt)
+TEST(TextRunTimeErrorStop, CallsWhatIsSetBeforeIt)
 {
 #ifdef PI_TEST_EMULATED
     // A death test starts its child with clone(), which qemu-user does not
