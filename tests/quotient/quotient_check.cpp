@@ -1,14 +1,15 @@
-// quotient_check: the floating-point quotient rules of the vector kernels of
-// the three forms, checked against exact integer division. For every kernel
-// row of each form's path table it reads the rule of the float blocks, the
-// rule of the double blocks and the last cell a float block may hold, and
-// runs each distinct (rule, range) once with a scalar emulation of that rule,
-// written with the same roundings as the kernels.
+// quotient_check: the quotient rules of the vector kernels of the three
+// forms, checked against exact integer division. For every kernel row of
+// each form's path table it reads the rule of the float blocks, the rule of
+// the double blocks and the last cell a float block may hold, and runs each
+// distinct (rule, range) once with a scalar emulation of that rule, written
+// with the same roundings as the kernels; for every row with int32 blocks it
+// runs the int32 rule with that kernel's own constants.
 //
 // At cell i the divisor is d = 2i+1, and the kernels divide 0 <= x <= 39i + 19
 // (10 times a value below d, plus i+1 times a carry of at most 19). A rule is
 // right at (i, x) when it gives the quotient q = x / d and the remainder the
-// rule holds for r = x % d (r - i, or r + 1/2).
+// rule holds for r = x % d (r - i, or r + 1/2; r itself for int32).
 //
 // Float rules: every x at every cell checked. Bounded (the default, the CTest
 // test): the top cells of the range, and a random sample of the cells below;
@@ -17,6 +18,10 @@
 // k, and 39i + 19, the values at which a quotient is nearest to changing.
 // Bounded: the lowest and the highest cells up to two beyond the top cell of
 // the largest count, and a random sample between; --full: every cell.
+// Int32 rule: x = 0..19d - 1 (a carry of at most 18, int32_checks.cpp), at
+// every cell up to two beyond the top cell of the largest count, x at both
+// ends of each quotient's run of x, which suffice (int32_checks.cpp);
+// --emulated: the cells of the double rules' bounded check.
 //
 //   quotient_check [--full] [--reduced | --emulated] [--threads N] [--top N] [--sample N] [--rule TEXT]
 //
@@ -26,21 +31,22 @@
 // cells of each float range, --sample N: random cells below them (bounded
 // runs).
 // --rule TEXT: only the checks whose printed name holds TEXT ("float",
-// "fma toward", "stream sse2" ...). The full run of every rule:
+// "fma toward", "stream sse2", "int32" ...). The full run of every rule:
 //   build/default/tests/quotient/quotient_check --full --threads 8
 // Prints per rule its range, the pairs checked, the wrong ones (the first few
 // of them) and the time; exits with 1 if any pair is wrong.
 //
-// The emulations, one header per rule family (nearest_rules.h,
-// floor_rules.h), rest on exact arithmetic (exact.h); checks.cpp checks them
-// cell by cell, cells.cpp chooses the cells. Built with -ffp-contract=off
-// (and SSE arithmetic on 32-bit x86): every rounding is the one written
-// there. A fused multiply-add is emulated from
+// The emulations, one header per rule family (nearest_rules.h, floor_rules.h,
+// int32_rules.h), rest on exact arithmetic (exact.h); checks.cpp and
+// int32_checks.cpp check them cell by cell, cells.cpp chooses the cells.
+// Built with -ffp-contract=off (and SSE arithmetic on 32-bit x86): every
+// rounding is the one written there. A fused multiply-add is emulated from
 // its exact result (rounded_product, fused_remainder) rather than taken from
 // std::fma, which is not correctly rounded everywhere, and no thread changes
 // its rounding mode.
 #include "cells.h"
 #include "checks.h"
+#include "int32_checks.h"
 #include "quotient_rows.h"
 
 #include <algorithm>
@@ -48,6 +54,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +65,8 @@ namespace {
 
 // Runs check on every cell on the given threads and prints the tally; false
 // if a pair was wrong.
-bool run(const std::string &label, const std::string &range, const std::vector<int32_t> &cells, cell_check check,
-         int threads)
+bool run(const std::string &label, const std::string &range, const std::vector<int32_t> &cells,
+         const std::function<void(int32_t, uint64_t &, uint64_t &, tally &)> &check, int threads)
 {
     tally t;
     t.label = label;
@@ -209,6 +216,35 @@ bool run_item(const check_item &item, const bounds &b, uint32_t seed, bool with_
     return run(label, range_text(cells, 0) + ", x = 0, kd-1, kd, kd+1, 39i+19", cells, e.on_double, b.threads);
 }
 
+// The int32 rule of one row: every cell from 1 up to two beyond the top cell
+// of the largest count (or the row's last cell, if higher), in chunks; in the
+// run for an emulator the cells of a double rule's bounded check.
+bool run_int32(const int32_row &row, const bounds &b, uint32_t seed)
+{
+    const std::string label = std::string("int32 multiply-high (") + row.form + " " + row.path + ")";
+    if (label.find(b.only) == std::string::npos)
+        return true;
+    const int32_t top = std::max(row.last_cell, double_top_cell);
+    const std::string what = ", x = kd and (k+1)d - 1, k = 0..18";
+    if (b.emulated && !b.full) {
+        std::vector<int32_t> cells = double_cells(b, seed);
+        cells.erase(std::remove(cells.begin(), cells.end(), 0), cells.end());
+        return run(label, range_text(cells, 0) + what, cells,
+                   [&](int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t) {
+                       check_int32(row, i, i, pairs, wrong, t);
+                   },
+                   b.threads);
+    }
+    std::vector<int32_t> chunks;
+    for (int32_t i = 1; i <= top; i += std::min(int32_chunk, top - i + 1))
+        chunks.push_back(i);
+    return run(label, "cells 1.." + std::to_string(top) + what, chunks,
+               [&](int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t) {
+                   check_int32(row, i, std::min(top, i + (int32_chunk - 1)), pairs, wrong, t);
+               },
+               b.threads);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -217,7 +253,8 @@ int main(int argc, char **argv)
     if (!parse_arguments(argc, argv, b))
         return usage();
     const std::vector<check_item> items = checks_of(kernel_rows());
-    if (items.empty()) {
+    const std::vector<int32_row> int32_items = int32_rows();
+    if (items.empty() && int32_items.empty()) {
         std::printf("quotient_check: this build has no vector kernel, nothing to check\n");
         return 0;
     }
@@ -229,6 +266,8 @@ int main(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     for (const check_item &item : items)
         ok = run_item(item, b, ++seed, with_avx2) && ok;
+    for (const int32_row &row : int32_items)
+        ok = run_int32(row, b, ++seed) && ok;
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("quotient_check: %s, %.1f s\n", ok ? "every rule right" : "WRONG PAIRS", seconds.count());
     return ok ? 0 : 1;

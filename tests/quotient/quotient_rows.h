@@ -24,3 +24,21 @@ struct kernel_row {
 };
 
 std::vector<kernel_row> kernel_rows();
+
+// ---- The int32 blocks ----------------------------------------------------
+// The constants of a kernel's int32 block at a cell of divisor d, as the
+// kernel makes them: q = floor(x * multiplier / 2^(32 + shift)).
+struct int32_constants {
+    uint32_t multiplier;
+    int32_t shift;  // 0..31
+};
+
+struct int32_row {
+    const char *form;
+    const char *path;
+    int32_constants (*constants)(int32_t d);  // the kernel's own
+    int32_t last_cell;                        // the highest cell its int32 blocks may hold
+};
+
+// int32_rows.cpp: each form's rows whose kernel has int32 blocks.
+std::vector<int32_row> int32_rows();
