@@ -2,16 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
+#include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
-#include "buffer/spigot_digits.h"
+#include "buffer/spigot_digits.h"  // [form]
 
 namespace buffer {
 
@@ -19,21 +20,24 @@ namespace {
 
 // A run shorter than this shows no line at all.
 constexpr double first_line_after = 1.0;
-// The line is rewritten at the first batch boundary this long after the last.
+// The line is rewritten at the first report of the routine this long after
+// the last write. The routine reports after each block of cells (each sweep
+// on the integer path), so the line moves at the largest counts too, where
+// one batch lasts seconds. The cost of the line on a terminal, against none:
+//   hyperfine -r5 'script -qc "pi_buffer 200000 out.txt" /dev/null' 'pi_buffer 200000 out.txt 2>/dev/null'  // [form]
 constexpr double update_every = 0.2;
-// Batches stay as long as the routine makes them, though at large counts a
-// batch lasts seconds and the line is then rewritten once a batch: shorter
-// batches cost time there. The cost of the line on a terminal, against none:
-//   hyperfine -w1 -r3 'script -qc "pi_buffer 200000 out.txt" /dev/null' 'pi_buffer 200000 out.txt 2>/dev/null'
 
-typedef std::chrono::steady_clock progress_clock;
+using progress_clock = std::chrono::steady_clock;
 
-struct progress_state {
+// The one line of the run. It lives at file scope since plain functions reach
+// it: the routine's observer, and erase(), which a stop of the program may
+// call before its message.
+struct {
     int32_t total;
     progress_clock::time_point start;
-    double shown_at;  // seconds since start of the last write
-    int shown;        // characters of the line now on the terminal, 0 for none
-};
+    double shown_at;  // seconds since the start of the last write
+    bool up;          // the line is on the terminal, and the handlers are set
+} line;
 
 bool stderr_is_terminal()
 {
@@ -45,7 +49,8 @@ bool stderr_is_terminal()
 #endif
 }
 
-// The terminal's width in characters, 0 when it cannot be told.
+// The terminal's width in characters, 0 when it cannot be told. Read before
+// each write: the terminal may have been narrowed since the last one.
 int terminal_columns()
 {
 #ifdef _WIN32
@@ -61,129 +66,230 @@ int terminal_columns()
 #endif
 }
 
-// Writes count in decimal with commas between groups of three; returns the end.
-char *put_count(char *out, int32_t count)
+// The cursor stays at the start of the line between writes, so that the
+// line's first character is where a clear begins even after a narrower
+// terminal has wrapped the line onto several rows (or cut it, on a terminal
+// that does not rewrap). A clear wipes that row and every row below it, where
+// nothing else is written while the line shows. On POSIX it is a fixed
+// sequence, all that the signal handlers write: "\r", erase the row, save the
+// cursor, one row down (none on the last row), erase to the end of the
+// screen, restore the cursor. (An erase to the end of the screen from the
+// first column of the top row would, on some terminals, move the screen into
+// the scrollback instead.) On Windows the console's cells are cleared through
+// its functions.
+#ifdef _WIN32
+void clear_line()
 {
-    char digits[16];
-    int n = 0;
+    std::fputc('\r', stderr);
+    std::fflush(stderr);
+    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(console, &info) == 0)
+        return;
+    // The longest line, wrapped onto rows of any width.
+    DWORD written;
+    FillConsoleOutputCharacterA(console, ' ', max_progress_line, COORD{0, info.dwCursorPosition.Y}, &written);
+}
+
+// Ctrl-C, Ctrl-Break and closing the console: the line is cleared, and the
+// handlers after this one (the system's, which ends the process as it would
+// without this one) decide.
+BOOL WINAPI on_console_stop(DWORD)
+{
+    clear_line();
+    return FALSE;
+}
+
+void set_stop_handlers()
+{
+    SetConsoleCtrlHandler(on_console_stop, TRUE);
+}
+
+void restore_stop_handlers()
+{
+    SetConsoleCtrlHandler(on_console_stop, FALSE);
+}
+#else
+constexpr char clear_text[] = "\r\x1b[K\x1b" "7\x1b[B\x1b[J\x1b" "8";
+
+void clear_line()
+{
+    std::fputs(clear_text, stderr);
+    std::fflush(stderr);
+}
+
+constexpr int stop_signals[] = {SIGINT, SIGTERM};
+struct sigaction saved_actions[std::size(stop_signals)];
+bool handled[std::size(stop_signals)];
+
+// Clears the line with async-signal-safe calls only, then ends the program
+// by the signal as it would have ended without this handler: the default
+// action is set again and the signal, blocked while the handler runs, is
+// raised to be taken when it returns.
+void on_stop_signal(int signal)
+{
+    const int saved_errno = errno;
+    if (write(STDERR_FILENO, clear_text, sizeof clear_text - 1) < 0) {
+        // Nothing more can be done for the line.
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    errno = saved_errno;
+}
+
+// A signal the program ignores (a run started with nohup, or in the
+// background by a shell without job control) stays ignored.
+void set_stop_handlers()
+{
+    for (std::size_t k = 0; k < std::size(stop_signals); k++) {
+        handled[k] = false;
+        if (sigaction(stop_signals[k], nullptr, &saved_actions[k]) != 0 || saved_actions[k].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = on_stop_signal;
+        sigemptyset(&action.sa_mask);
+        handled[k] = sigaction(stop_signals[k], &action, nullptr) == 0;
+    }
+}
+
+void restore_stop_handlers()
+{
+    for (std::size_t k = 0; k < std::size(stop_signals); k++)
+        if (handled[k])
+            sigaction(stop_signals[k], &saved_actions[k], nullptr);
+}
+#endif
+
+// Appends text to out, as much as there is room for.
+void append(progress_text &out, std::string_view text)
+{
+    for (char c : text)
+        if (out.length < out.chars.size())
+            out.chars[out.length++] = c;
+}
+
+// Appends count in decimal with commas between groups of three.
+void append_count(progress_text &out, int32_t count)
+{
+    std::array<char, 16> digits{};
+    std::size_t n = 0;
     uint32_t rest = count < 0 ? 0u : static_cast<uint32_t>(count);
     do {
         digits[n++] = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
     while (n > 0) {
-        *out++ = digits[--n];
+        append(out, std::string_view(&digits[--n], 1));
         if (n > 0 && n % 3 == 0)
-            *out++ = ',';
+            append(out, ",");
     }
-    return out;
 }
 
-// Writes seconds, rounded to whole seconds, as m:ss, or h:mm:ss from an hour
-// on; returns the end. At most 12 characters.
-char *put_time(char *out, double seconds)
+// Appends seconds, rounded to whole seconds, as m:ss, or h:mm:ss from an hour on.
+void append_time(progress_text &out, double seconds)
 {
     // Far beyond any run; keeps the conversion in range.
     if (!(seconds < 1e9))
         seconds = 1e9;
-    long long whole = seconds > 0 ? static_cast<long long>(seconds + 0.5) : 0;
-    char text[32];
-    int n;
-    if (whole >= 3600)
-        n = std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
-    else
-        n = std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-    std::memcpy(out, text, static_cast<std::size_t>(n));
-    return out + n;
+    const long long whole = seconds > 0 ? static_cast<long long>(seconds + 0.5) : 0;
+    std::array<char, 32> text{};
+    const int n = whole >= 3600 ? std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", whole / 3600,
+                                                whole / 60 % 60, whole % 60)
+                                : std::snprintf(text.data(), text.size(), "%lld:%02lld", whole / 60, whole % 60);
+    append(out, std::string_view(text.data(), static_cast<std::size_t>(n)));
 }
 
-void put_text(char **out, const char *text)
+// Writes the line over the last one, cut to one character less than the
+// terminal is wide (a line as wide as the terminal would wrap), in one write.
+void show(const progress_text &text)
 {
-    std::size_t n = std::strlen(text);
-    std::memcpy(*out, text, n);
-    *out += n;
-}
-
-void write_line(progress_state *state, const char *line, int length)
-{
-    int columns = terminal_columns();
-    // A line as wide as the terminal would wrap, and "\r" would not reach its start.
-    if (columns > 0 && length > columns - 1)
-        length = columns - 1;
-    char out[1 + max_progress_line];
-    int n = 0;
-    out[n++] = '\r';
-    std::memcpy(out + n, line, static_cast<std::size_t>(length));
-    n += length;
-    // Blanks over what is left of a longer line before.
-    int blanks = state->shown - length;
-    for (; blanks > 0 && n < static_cast<int>(sizeof out); blanks--)
-        out[n++] = ' ';
-    std::fwrite(out, 1, static_cast<std::size_t>(n), stderr);
+    std::size_t length = text.length;
+    const int columns = terminal_columns();
+    if (columns > 0 && length > static_cast<std::size_t>(columns - 1))
+        length = static_cast<std::size_t>(columns - 1);
+    if (!line.up) {
+        set_stop_handlers();
+        line.up = true;
+    }
+    clear_line();
+    std::fwrite(text.chars.data(), 1, length, stderr);
+    std::fputc('\r', stderr);
     std::fflush(stderr);
-    state->shown = length;
 }
 
-void erase_line(progress_state *state)
+// Needs no memory, and is a plain function, so that a stop can call it.
+void erase()
 {
-    if (state->shown == 0)
+    if (!line.up)
         return;
-    char out[2 + max_progress_line];
-    int n = 0;
-    out[n++] = '\r';
-    for (int i = 0; i < state->shown; i++)
-        out[n++] = ' ';
-    out[n++] = '\r';
-    std::fwrite(out, 1, static_cast<std::size_t>(n), stderr);
-    std::fflush(stderr);
-    state->shown = 0;
+    clear_line();
+    restore_stop_handlers();
+    line.up = false;
 }
 
-void batch_done(void *context, int32_t steps_done)
+// The routine's observer: steps_done counts the part of a running batch.
+void observe(void *, double steps_done, bool)
 {
-    progress_state *state = static_cast<progress_state *>(context);
-    double elapsed = std::chrono::duration<double>(progress_clock::now() - state->start).count();
-    // The last batch shows nothing: the line is erased at once.
-    if (steps_done < state->total && elapsed >= first_line_after &&
-        (state->shown == 0 || elapsed - state->shown_at >= update_every)) {
-        char line[max_progress_line + 1];
-        write_line(state, line, format_progress_line(line, steps_done, state->total, elapsed));
-        state->shown_at = elapsed;
+    const double elapsed = std::chrono::duration<double>(progress_clock::now() - line.start).count();
+    // Past the last step the line would be erased at once.
+    if (steps_done < line.total && elapsed >= first_line_after &&
+        (!line.up || elapsed - line.shown_at >= update_every)) {
+        show(progress_line_text(static_cast<int32_t>(steps_done), line.total, elapsed));
+        line.shown_at = elapsed;
     }
 }
+
+// The line of one run, from the start of the computation; erased however the
+// computation ends.
+class progress_run {
+public:
+    explicit progress_run(int32_t total)
+    {
+        line.total = total;
+        line.start = progress_clock::now();
+        line.shown_at = 0;
+        line.up = false;
+    }
+    progress_run(const progress_run &) = delete;
+    progress_run &operator=(const progress_run &) = delete;
+    ~progress_run()
+    {
+        erase();
+    }
+};
 
 }  // namespace
 
-int format_progress_line(char *out, int32_t done, int32_t total, double elapsed_seconds)
+progress_text progress_line_text(int32_t done, int32_t total, double elapsed_seconds)
 {
     if (done > total)
         done = total;
-    char *end = out;
-    put_text(&end, "pi: ");
-    end = put_count(end, done);
-    put_text(&end, " of ");
-    end = put_count(end, total);
-    put_text(&end, " steps, ");
-    end = put_time(end, elapsed_seconds);
-    put_text(&end, " elapsed");
+    progress_text text;
+    append(text, "pi: ");
+    append_count(text, done);
+    append(text, " of ");
+    append_count(text, total);
+    append(text, " steps, ");
+    append_time(text, elapsed_seconds);
+    append(text, " elapsed");
     if (done > 0) {
-        put_text(&end, ", about ");
-        end = put_time(end, elapsed_seconds * (total - done) / done);
-        put_text(&end, " left");
+        append(text, ", about ");
+        append_time(text, elapsed_seconds * (total - done) / done);
+        append(text, " left");
     }
-    *end = '\0';
-    return static_cast<int>(end - out);
+    return text;
 }
 
+// [form] begin
 void spigot_digits_showing_progress(int32_t n, char *text)
 {
     if (!stderr_is_terminal()) {
         spigot_digits(n, text);
         return;
     }
-    progress_state state = {n, progress_clock::now(), 0, 0};
-    spigot_digits_observed(n, text, batch_done, &state);
-    erase_line(&state);
+    const progress_run run(n);
+    spigot_digits_observed(n, text, observe, nullptr);
 }
+// [form] end
 
 }  // namespace buffer

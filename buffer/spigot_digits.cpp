@@ -7,6 +7,28 @@
 
 namespace buffer {
 
+namespace {
+
+// Tells the observer of the part of a running batch that the batch reports,
+// as steps: those done before it and its share of its own. A share that
+// reaches the batch's end is left to the report after the batch.
+struct batch_part {
+    step_observer observer;
+    void *context;
+    int32_t before;  // steps done before the batch
+    int32_t steps;   // the batch's steps
+
+    static void report(void *context, double done)
+    {
+        const auto *part = static_cast<const batch_part *>(context);
+        const double steps_done = part->before + done * part->steps;
+        if (steps_done < part->before + part->steps)
+            part->observer(part->context, steps_done, false);
+    }
+};
+
+}  // namespace
+
 void spigot_digits(int32_t n, char *text)
 {
     spigot_digits_observed(n, text, nullptr, nullptr);
@@ -16,14 +38,22 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
 {
     // L = 10*n/3 with 32-bit wrap-around for 10*n, formed without signed overflow.
     int32_t len = static_cast<int32_t>(static_cast<uint32_t>(n) * 10u) / 3;
+    // One allocation holds what the batches work in: the carry buffer, the
+    // remainder array and the step values of a batch.
+    float *carry = nullptr;
     int32_t *cell = nullptr;
-    if (len > 0) {
-        cell = static_cast<int32_t *>(std::malloc(static_cast<std::size_t>(len) * sizeof *cell));
-        if (cell == nullptr) {
+    uint8_t *values = nullptr;
+    if (n > 0) {
+        std::size_t cells = len > 0 ? static_cast<std::size_t>(len) : 0;
+        void *work = std::malloc(batch_carry_entries * sizeof(float) + cells * sizeof(int32_t) + max_batch_steps);
+        if (work == nullptr) {
             text[0] = '\0';
             return;
         }
-        for (int32_t i = 0; i < len; i++)
+        carry = static_cast<float *>(work);
+        cell = reinterpret_cast<int32_t *>(carry + batch_carry_entries);
+        values = reinterpret_cast<uint8_t *>(cell + cells);
+        for (std::size_t i = 0; i < cells; i++)
             cell[i] = 2;
     }
 
@@ -34,11 +64,12 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
     int32_t p = 0;
     for (int32_t done = 0; done < n;) {
         int32_t count = n - done < max_batch_steps ? n - done : max_batch_steps;
-        uint8_t values[max_batch_steps];
-        run_batch(cell, len, count, values);
+        batch_part part{observer, context, done, count};
+        const batch_progress progress{batch_part::report, &part};
+        run_batch(cell, len, count, values, carry, observer != nullptr ? &progress : nullptr);
         done += count;
         if (observer != nullptr)
-            observer(context, done);
+            observer(context, done, true);
 
         // The values release digits in step order.
         for (int s = 0; s < count; s++) {
@@ -62,7 +93,7 @@ void spigot_digits_observed(int32_t n, char *text, step_observer observer, void 
     }
     text[p] = static_cast<char>('0' + predigit);
     text[p + 1] = '\0';
-    std::free(cell);
+    std::free(carry);
 }
 
 }  // namespace buffer

@@ -12,14 +12,17 @@ namespace buffer {
 // (2 when n <= 0); no byte past index n+1 is touched. The arithmetic is exact
 // for n up to 16,953,818.
 //
-// The remainder array is one heap block for the whole call. If it cannot be
-// allocated, text is left as the empty string, which no computed text is.
+// The remainder array and the batches' carry buffer and step values are one
+// heap block for the whole call. If it cannot be allocated, text is left as the empty string, which no computed text is.
 void spigot_digits(int32_t n, char *text);
 
-// Called after each batch of steps with the number of steps done so far.
-typedef void (*step_observer)(void *context, int32_t steps_done);
+// Told how far the steps have come: after each batch, with batch_end true,
+// the steps done so far; while a batch runs, with batch_end false, the steps
+// done before it and the part of the batch finished, a fraction of a step
+// included.
+using step_observer = void (*)(void *context, double steps_done, bool batch_end);
 
-// As above, calling observer (when not null) with context after each batch.
+// As above, calling observer (when not null) with context as the steps run.
 void spigot_digits_observed(int32_t n, char *text, step_observer observer, void *context);
 
 }  // namespace buffer

@@ -1,5 +1,5 @@
-// The vector sweep with AVX-512: sixteen floats or eight doubles per
-// register, rule nearest_fused, float range up to cell 220,752.
+// The vector sweep with AVX-512: the traits of its float and double blocks,
+// and its row of the path table.
 #include <immintrin.h>
 
 #include "buffer/vector_sweep.h"
@@ -7,10 +7,14 @@
 namespace buffer {
 namespace {
 
-typedef float f32x16 __attribute__((vector_size(64)));
-typedef double f64x8 __attribute__((vector_size(64)));
-typedef int32_t i32x16 __attribute__((vector_size(64)));
-typedef int64_t i64x8 __attribute__((vector_size(64)));
+// [form] begin
+// The vector sweep with AVX-512: sixteen floats or eight doubles per
+// register, rule nearest_fused, float range up to cell 220,752.
+
+using f32x16 = float __attribute__((vector_size(64)));
+using f64x8 = double __attribute__((vector_size(64)));
+using i32x16 = int32_t __attribute__((vector_size(64)));
+using i64x8 = int64_t __attribute__((vector_size(64)));
 
 // Registers per block: of the 32 of x86-64 a wide range is about as fast,
 // of the 8 of i686 3 or 4 are best. Re-measure: cmake --build --preset
@@ -42,20 +46,28 @@ struct avx512_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return (vec)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
 };
+// [form] end
+
+// The batch over the whole array.
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
+{
+    vector_batch<avx512_float, avx512_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool avx512_runs_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_double>();
 
 }  // namespace
 
-extern const vector_kernel avx512_kernel = {
-    avx512_float::rule,
-    avx512_double::rule,
-    avx512_float::last_float_cell,
-    avx512_float::lanes * avx512_float::registers,
-    avx512_double::lanes * avx512_double::registers,
-};
-
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
-}
+// The set's row of the path table.
+extern const sweep_path avx512_path = {"avx512", avx512_batch, avx512_runs_here, &avx512_kernel};
 
 }  // namespace buffer

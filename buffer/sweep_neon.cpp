@@ -1,14 +1,18 @@
-// The vector sweep with Advanced SIMD (NEON) on AArch64: four floats or two
-// doubles per register, fused multiply-add, so the rule is nearest_fused and
-// the float range reaches cell 220,752. NEON has no rounding mode per
-// instruction, and the nearest rule needs none: the sum with 1.5*2^23 rounds
-// to nearest in the default mode.
+// The vector sweep with Advanced SIMD (NEON) on AArch64: the traits of its
+// float and double blocks, and its row of the path table.
 #include <arm_neon.h>
 
 #include "buffer/vector_sweep.h"
 
 namespace buffer {
 namespace {
+
+// [form] begin
+// The vector sweep with Advanced SIMD (NEON) on AArch64: four floats or two
+// doubles per register, fused multiply-add, so the rule is nearest_fused and
+// the float range reaches cell 220,752. NEON has no rounding mode per
+// instruction, and the nearest rule needs none: the sum with 1.5*2^23 rounds
+// to nearest in the default mode.
 
 // Registers per block, chosen by counting the instructions of the steady
 // tick's loop in the disassembly, since speed cannot be measured under
@@ -43,20 +47,27 @@ struct neon_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
 };
+// [form] end
+
+// The batch over the whole array.
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
+{
+    vector_batch<neon_float, neon_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool neon_runs_here()
+{
+    return true;  // Advanced SIMD is part of every AArch64 processor
+}
+
+constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();
 
 }  // namespace
 
-extern const vector_kernel neon_kernel = {
-    neon_float::rule,
-    neon_double::rule,
-    neon_float::last_float_cell,
-    neon_float::lanes * neon_float::registers,
-    neon_double::lanes * neon_double::registers,
-};
-
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<neon_float, neon_double>(cell, len, steps, values);
-}
+// The set's row of the path table.
+extern const sweep_path neon_path = {"neon", neon_batch, neon_runs_here, &neon_kernel};
 
 }  // namespace buffer

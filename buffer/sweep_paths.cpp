@@ -5,72 +5,42 @@
 
 namespace buffer {
 
-namespace {
+// The rows, each defined by the source of its path: one per set of the
+// build's list (pi_sweep_sets.inc, made by cmake/vector_sweeps.cmake from
+// PI_SWEEP_SETS), then the integer sweep.
+#define PI_SWEEP_SET(set) extern const sweep_path set##_path;
+#include "pi_sweep_sets.inc"
+#undef PI_SWEEP_SET
+extern const sweep_path integer_path;
 
-// GCC's checks of AVX2 and AVX-512 include the system's support for the
-// wider registers (XGETBV).
-#ifdef PI_SWEEP_AVX512
-bool avx512_runs_here()
+std::span<const sweep_path> sweep_paths()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
+    // Copied on the first call, when the rows (constants) are in place.
+    static const sweep_path table[] = {
+#define PI_SWEEP_SET(set) set##_path,
+#include "pi_sweep_sets.inc"
+#undef PI_SWEEP_SET
+        integer_path,
+    };
+    return table;
 }
-#endif
-#ifdef PI_SWEEP_AVX2
-bool avx2_runs_here()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-#endif
-#ifdef PI_SWEEP_SSE2
-bool sse2_runs_here()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
-}
-#endif
-#ifdef PI_SWEEP_NEON
-// Advanced SIMD is part of every AArch64 processor.
-bool neon_runs_here() { return true; }
-#endif
-bool integer_runs_here() { return true; }
-
-const sweep_path paths[] = {
-#ifdef PI_SWEEP_AVX512
-    {"avx512", avx512_batch, avx512_runs_here, &avx512_kernel},
-#endif
-#ifdef PI_SWEEP_AVX2
-    {"avx2", avx2_batch, avx2_runs_here, &avx2_kernel},
-#endif
-#ifdef PI_SWEEP_SSE2
-    {"sse2", sse2_batch, sse2_runs_here, &sse2_kernel},
-#endif
-#ifdef PI_SWEEP_NEON
-    {"neon", neon_batch, neon_runs_here, &neon_kernel},
-#endif
-    {"integer", integer_batch, integer_runs_here, nullptr},
-};
-
-}  // namespace
-
-std::span<const sweep_path> sweep_paths() { return paths; }
 
 const sweep_path &chosen_path()
 {
     // The integer row, last, always runs.
     static const sweep_path &chosen = []() -> const sweep_path & {
-        for (const sweep_path &path : paths)
+        const std::span<const sweep_path> table = sweep_paths();
+        for (const sweep_path &path : table)
             if (path.runs_here())
                 return path;
-        return paths[sizeof paths / sizeof paths[0] - 1];
+        return table.back();
     }();
     return chosen;
 }
 
 const sweep_path *find_path(std::string_view name)
 {
-    for (const sweep_path &path : paths)
+    for (const sweep_path &path : sweep_paths())
         if (name == path.name)
             return &path;
     return nullptr;

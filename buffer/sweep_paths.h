@@ -1,5 +1,8 @@
 // The paths that run a batch of spigot steps over the remainder array, and
-// the choice among them.
+// the choice among them: the integer sweep, which runs everywhere, and the
+// exact vector sweeps of the instruction sets this build compiles. Every
+// path leaves the same array and the same step values.
+// The buffer and text forms keep cell i at array index i.             // [form]
 #pragma once
 
 #include <cstdint>
@@ -8,63 +11,92 @@
 
 namespace buffer {
 
-// A batch runs at most this many steps, the last one of a run fewer.
+// A batch runs at most this many steps, the last one of a run fewer; its
+// step values fit in bytes (0..10).
 constexpr int32_t max_batch_steps = 4096;
 
-// Runs steps consecutive steps (1..max_batch_steps) over the len cells of the
-// remainder array and stores step s's value (0..10) in values[s]. Exact for
-// every state in which each cell is below its divisor (cell 0 below 10) and
-// every len up to that of 16,953,818 digits.
-using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+// How far a running batch has come: after each block (vector paths) or each
+// sweep (integer path) the batch calls report(context, done), done the
+// fraction of the batch's work finished (0 < done <= 1, reaching 1 with the
+// last report). A null batch_progress pointer: no reports.
+struct batch_progress {
+    void (*report)(void *context, double done);
+    void *context;
+};
 
-// How a vector block finds its quotient q = floor(x/d); both round y = x - i
-// times fl(1/d) to the nearest integer (vector_sweep.h gives the proof).
+// The carry buffer a batch works in: batch_carry_entries floats, allocated
+// by the routine beside the remainder array (never on the stack), so that
+// its failure is the routine's out-of-memory path. It holds the carries
+// between the blocks and the constants of the block running. Its contents
+// between batches do not matter: each batch sets every entry it reads.
+constexpr int32_t batch_carry_entries = max_batch_steps + 256 + 2048;
+
+// Runs steps (1..max_batch_steps) consecutive steps over the len cells (cell
+// i has the multiplier i+1 and the divisor 2i+1; cell 0 is the units cell)
+// and stores step s's value (0..10) in values[s]. Exact for every valid
+// state (each cell i >= 1 below 2i+1, the units cell below 10) and every len
+// up to that of the largest digit count. With len 0 (no units cell) every
+// step's value is 0.
+using batch_function = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                                const batch_progress *progress);
+
+// How a vector block finds its quotient q = floor(x/d) (vector_sweep.h
+// gives each rule's proof and range); each set's traits name theirs.
 enum class quotient_rule : uint8_t {
-    nearest_fused,    // y*fl(1/d) + 1.5*2^p in one fused multiply-add
-    nearest_unfused,  // the product rounded, then the sum with 1.5*2^p
+    nearest_unfused,        // round(fl((x - i) * fl(1/d))): the product rounded, then the sum with 1.5*2^p
+    nearest_fused,          // (x - i)*fl(1/d) + 1.5*2^p in one fused multiply-add rounded to nearest
+    floor_half,             // floor(fl((x + 1/2) * fl(1/d))): two roundings
+    floor_half_down_fused,  // (x + 1/2)*fl(1/d) + 2^23 in one fused multiply-add rounded down
 };
 
-// The constants a vector kernel's proof rests on, exported by its per-set
-// source from the traits its kernel is instantiated with.
+// The kinds of vector block, by the type of their lanes. A kernel's blocks
+// cover the cells from 1 up in ranges, one per kind it uses, in this order.
+enum class block_kind : uint8_t {
+    float_lanes,
+    double_lanes,
+};
+
+// The cells one kind of block holds: from the cell above the range below
+// (cell 1 for the first) through last_cell.
+struct block_range {
+    block_kind kind;
+    quotient_rule rule;  // the rule of these blocks
+    int32_t block;       // cells per block
+    int32_t last_cell;   // the highest cell these blocks may hold; INT32_MAX for the top range
+};
+
+// The most kinds of block a kernel uses.
+constexpr int max_block_kinds = 2;
+
+// The constants a vector kernel's proof rests on, made by its per-set source
+// from the traits its kernel runs with (kernel_constants in vector_sweep.h).
 struct vector_kernel {
-    quotient_rule float_rule;    // the rule of the float blocks
-    quotient_rule double_rule;   // the rule of the double blocks
-    int32_t last_float_cell;     // the highest cell a float block may hold
-    int32_t float_block;         // cells per float block
-    int32_t double_block;        // cells per double block
+    int kinds;                            // ranges used, from the bottom up
+    block_range ranges[max_block_kinds];  // float blocks, then double blocks
 };
 
-// One row per path this build has: the vector rows widest first, the
-// integer sweep last.
+// One row of the path table: made whole by the source of its path (the
+// per-set sources, integer_sweep.cpp).
 struct sweep_path {
-    const char *name;             // "avx512", "avx2", "sse2", "neon" or "integer"
+    const char *name;             // the set's name in lower case ("avx512", "neon" ...) or "integer"
     batch_function batch;
     bool (*runs_here)();          // this processor and system can run it
     const vector_kernel *kernel;  // null for the integer sweep
 };
 
-// The table.
+// The table: one row per set this build compiles, in the build's order of
+// sets (widest first), then the integer sweep.
 std::span<const sweep_path> sweep_paths();
 
-// The path spigot_digits uses: the first row that runs here, chosen once.
+// The path the routine uses: the first row that runs here, chosen once.
 const sweep_path &chosen_path();
 
 // The row of that name, or null if this build lacks the path.
 const sweep_path *find_path(std::string_view name);
 
-// The batch functions: the integer sweep (every processor, the reference the
-// vector paths are tested against) and one per instruction set, present only
-// in builds that compile that set.
-void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
-
-// The constants of each vector kernel, from its own traits.
-extern const vector_kernel sse2_kernel;
-extern const vector_kernel avx2_kernel;
-extern const vector_kernel avx512_kernel;
-extern const vector_kernel neon_kernel;
+// The integer sweep's batch: every processor, and the reference the vector
+// paths are tested against.
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                   const batch_progress *progress);
 
 }  // namespace buffer

@@ -1,6 +1,5 @@
-// The vector sweep with SSE2: four floats or two doubles per register, no
-// fused multiply-add, so the rule is nearest_unfused and the float range ends
-// at cell 110,375.
+// The vector sweep with SSE2: the traits of its float and double blocks,
+// and its row of the path table.
 #include <emmintrin.h>
 
 #include "buffer/vector_sweep.h"
@@ -8,10 +7,15 @@
 namespace buffer {
 namespace {
 
-typedef float f32x4 __attribute__((vector_size(16)));
-typedef double f64x2 __attribute__((vector_size(16)));
-typedef int32_t i32x4 __attribute__((vector_size(16)));
-typedef int64_t i64x2 __attribute__((vector_size(16)));
+// [form] begin
+// The vector sweep with SSE2: four floats or two doubles per register, no
+// fused multiply-add, so the rule is nearest_unfused and the float range ends
+// at cell 110,375.
+
+using f32x4 = float __attribute__((vector_size(16)));
+using f64x2 = double __attribute__((vector_size(16)));
+using i32x4 = int32_t __attribute__((vector_size(16)));
+using i64x2 = int64_t __attribute__((vector_size(16)));
 
 // Registers per block: more than the set has, since a few spills cost less
 // than a tick that waits for the latency of the one before. Re-measure with
@@ -39,20 +43,28 @@ struct sse2_double {
     static constexpr quotient_rule rule = quotient_rule::nearest_unfused;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
 };
+// [form] end
+
+// The batch over the whole array.
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
+{
+    vector_batch<sse2_float, sse2_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool sse2_runs_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+
+constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();
 
 }  // namespace
 
-extern const vector_kernel sse2_kernel = {
-    sse2_float::rule,
-    sse2_double::rule,
-    sse2_float::last_float_cell,
-    sse2_float::lanes * sse2_float::registers,
-    sse2_double::lanes * sse2_double::registers,
-};
-
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
-}
+// The set's row of the path table.
+extern const sweep_path sse2_path = {"sse2", sse2_batch, sse2_runs_here, &sse2_kernel};
 
 }  // namespace buffer

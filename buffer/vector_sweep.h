@@ -1,13 +1,35 @@
-// The exact vector sweep of the buffer form, written once for every vector
-// width. Included only by the instruction-set sources (sweep_sse2.cpp,
-// sweep_avx2.cpp, sweep_avx512.cpp, sweep_neon.cpp), each compiled with its
-// own flags and giving the traits of its set.
+// The exact vector sweep, written once for every vector width. Included only
+// by the per-set sources (sweep_<set>.cpp), each compiled with its set's
+// flags and giving the traits of its float and double blocks.
 //
 // Everything here has internal linkage and uses no library function that is
 // inline or a template: such a function, compiled here with AVX-512 enabled,
 // could be the copy the linker keeps for the generic code, and that would
 // fault on a processor without AVX-512.
 //
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
+// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
+// -i for the nearest rules); s a step of the batch, t a tick of a block.
+// y = x - i and h = v - i: the nearest rules only.  // [form]
+// y = x + o and h = 10v + o.  // [form]
+// y = x + o and h = v + o.  // [form]
+//
+// Block kinds.
+//   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
+// kernel uses, from the bottom up: float blocks from cell 1, double blocks
+// above (vec of half the lanes). Each kind may hold cells up to its
+// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
+// the top kind every cell), and its range ends at range_end: where the array
+// ends within it, else after the last whole block within it. The next kind
+// starts there. The top block of a range may reach into virtual cells above
+// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
+// there, far inside the float range, since last_float_cell plus a block is.
+// The kernels run the ranges from the top one down, each block all the steps
+// of the batch before the next.
+//
+// [form] begin
 // Traits. Each source gives one struct for float blocks and one for double
 // blocks, with exactly these members:
 //   elem             the lane type, float or double
@@ -22,12 +44,6 @@
 //   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
 //                    multiply-add, a rounded product and a rounded sum where
 //                    it has none
-//
-// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
-// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
-// x = 10v + (i+1)c; q = floor(x/d), the carry out; y = x - i, what the rule
-// divides; h = v - i, what the lanes hold; s a step of the batch, t a tick of
-// a block; block = lanes * registers cells.
 //
 // Layout.
 //   Cells 1..len-1 are cut into blocks of `block` cells, and the blocks run
@@ -117,37 +133,94 @@
 // the next lower block. The top lane reads up to carry[steps + block - 1]:
 // the carry_padding entries past the batch are zero and never written, so
 // no tick tests a bound.
-//
-// Float/double split.
-//   Float blocks cover cells 1 .. float_end-1 and double blocks cells
-// float_end .. len-1 (vec of half the lanes), where float_end = len when
-// len-1 <= last_float_cell and 1 + (last_float_cell / float_block) *
-// float_block otherwise. The top float block may then reach into virtual
-// cells above len-1, which hold 0 and stay 0: |y| = i there, and
-// i < last_float_cell + float_block is far below the 2^22 - 1 of either rule.
+// [form] end
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "buffer/sweep_paths.h"
 
 namespace buffer {
 namespace {
 
-// The highest cell whose float quotient the rule gets right (the argument
-// above).
-constexpr int32_t float_reach(quotient_rule rule)
-{
-    return rule == quotient_rule::nearest_fused ? 220752 : 110375;
-}
-
+// [form] begin
 // The round-to-integer constant M = 1.5*2^p of the format.
 template <class elem>
 constexpr elem round_constant = sizeof(elem) == 4 ? elem(12582912.0f) : elem(6755399441055744.0);
 
 // Entries past the batch in the carry buffer, zero (see Carry buffer).
 constexpr int carry_padding = 256;
+// [form] end
 
+// Cells per block.
+template <class traits>
+constexpr int32_t block = traits::lanes * traits::registers;  // [form]
+
+// The highest cell whose float quotient the rule gets right (Quotient rule
+// and float range).
+constexpr int32_t float_reach(quotient_rule rule)
+{
+    switch (rule) {
+    case quotient_rule::nearest_unfused:
+        return 110375;
+    case quotient_rule::nearest_fused:
+        return 220752;
+    case quotient_rule::floor_half:
+        return 107545;
+    case quotient_rule::floor_half_down_fused:
+        return 215092;
+    }
+    return 0;
+}
+
+// The kernel's constants for its row of the path table, from the traits of
+// its blocks: float blocks from cell 1 through last_float_cell, double blocks
+// above.
+template <class float_traits, class double_traits>
+constexpr vector_kernel kernel_constants()
+{
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    return {2,
+            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
+             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+}
+
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
+// The carry buffer (batch_carry_entries floats): the carries, then room for
+// the constants of the block running, aligned for any vector.
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [form]
+static_assert(carry_entries <= batch_carry_entries);
+constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
+inline void *constants_area(float *carry)
+{
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
+    return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
+}
+
+// The three kinds of tick (Masked lanes): the first ramp ticks are masked and
+// hand no carry down, the steady ones neither mask nor test, the last ramp
+// ticks mask.
+struct start_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = false;
+};
+struct steady_tick {
+    static constexpr bool masked = false;
+    static constexpr bool hands_down = true;
+};
+struct end_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = true;
+};
+
+// [form] begin
 // The carry vector moved down one lane: lane l takes lane l+1 of a, the top
 // lane takes top. (A template, so that only the widths a source uses are
 // compiled there.)
@@ -166,26 +239,11 @@ vec shift_down(vec a, elem top)
         return __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 }
 
-// The three kinds of tick: the first block-1 ticks are masked and hand no
-// carry down, the steady ones neither mask nor test, the last block-1 mask.
-struct start_ramp {
-    static constexpr bool masked = true;
-    static constexpr bool hands_down = false;
-};
-struct steady_tick {
-    static constexpr bool masked = false;
-    static constexpr bool hands_down = true;
-};
-struct end_ramp {
-    static constexpr bool masked = true;
-    static constexpr bool hands_down = true;
-};
-
 // Runs the steps 0..steps-1 of the batch over the block of cells
 // base..base+block-1. carry[s] holds step s's carry into the block's top
 // cell on entry and step s's carry out of its bottom cell on return.
 template <class traits>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
     using elem = typename traits::elem;
     using vec = typename traits::vec;
@@ -196,8 +254,12 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
     static_assert(sizeof(vec) == lanes * sizeof(elem) && sizeof(ivec) == sizeof(vec));
     static_assert(block <= carry_padding, "the carry buffer's padding covers the ramp");
 
-    // Per register the constants of its cells, read from L1 in the loop.
-    vec mul[registers], nine_i[registers], neg_d[registers], inv[registers], first_step[registers];
+    // Per register the constants of its cells, read from L1 in the loop; in
+    // the carry buffer's room past the carries, not on the stack.
+    static_assert(5 * registers * sizeof(vec) <= constants_room);
+    vec *__restrict constants = static_cast<vec *>(room);
+    vec *mul = constants, *nine_i = mul + registers, *neg_d = nine_i + registers, *inv = neg_d + registers,
+        *first_step = inv + registers;
     vec h[registers];  // v - i
     vec c[registers];  // the carry into the register's cells at the next tick
     for (int r = 0; r < registers; r++) {
@@ -272,30 +334,39 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
 
 // One batch over the whole array: the blocks from the top down, then cell 0.
 template <class float_traits, class double_traits>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
 {
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    void *room = constants_area(carry);
 
     // carry[s]: the carry of step s into the block about to run; 0 for the
     // top block, and 0 past the batch.
-    float carry[max_batch_steps + carry_padding];
     for (int s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
+    // After each block, the share of the cells done so far.
+    auto block_done = [&](int32_t base) {
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
+    };
 
     if (len > 1) {
         constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
         constexpr int32_t double_block = double_traits::lanes * double_traits::registers;
         constexpr int32_t last_float_cell = float_traits::last_float_cell;
-        int32_t float_end = len;
-        if (len - 1 > last_float_cell) {
-            float_end = 1 + last_float_cell / float_block * float_block;
+        const int32_t float_end = range_end(1, last_float_cell, float_block, len);
+        if (float_end < len) {
             int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
-            for (; base >= float_end; base -= double_block)
-                run_block<double_traits>(cell, len, base, steps, carry);
+            for (; base >= float_end; base -= double_block) {
+                run_block<double_traits>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
         }
         int32_t base = 1 + (float_end - 2) / float_block * float_block;
-        for (; base >= 1; base -= float_block)
-            run_block<float_traits>(cell, len, base, steps, carry);
+        for (; base >= 1; base -= float_block) {
+            run_block<float_traits>(cell, len, base, steps, carry, room);
+            block_done(base);
+        }
     }
 
     int32_t units = len > 0 ? cell[0] : 0;
@@ -307,6 +378,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
     if (len > 0)
         cell[0] = units;
 }
+// [form] end
 
 }  // namespace
 }  // namespace buffer

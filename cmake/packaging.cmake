@@ -14,7 +14,7 @@
 set(pi_package pi-spigot)
 set(pi_maintainer "pi-spigot maintainers <maintainers@pi-spigot.invalid>")
 
-# Each Windows processor has its own set of deliverables (the README's table),
+# Each Windows processor has its own set of deliverables (the table in docs/windows.md),
 # with a fixed text width for each text program.
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -45,6 +45,14 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)  # the zip holds x64/ or x86/ itself
 else()
   include(GNUInstallDirs)
+  # gzip compresses the manual pages and the changelog of the installed tree
+  # and the packages. Without it the programs build and their tests run;
+  # install and cpack stop, before they copy anything, with the reason.
+  find_program(PI_GZIP gzip)
+  if(NOT PI_GZIP)
+    message(NOTICE "gzip not found: install and cpack will stop (install the Debian package gzip)")
+    install(CODE "message(FATAL_ERROR \"gzip was not found when this build was configured: the manual pages and the changelog cannot be compressed. Install gzip and configure again.\")")
+  endif()
   set(pi_programs pi_buffer pi_buffer_quiet pi_stream pi_stream_quiet pi_text pi_text_quiet)
   install(TARGETS ${pi_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A stripped install drops the .comment section (compiler versions) as well,
@@ -57,8 +65,9 @@ else()
 endif()")
     endforeach()
   endif()
-  find_program(PI_GZIP gzip REQUIRED)
-  add_subdirectory(man)
+  if(PI_GZIP)
+    add_subdirectory(man)
+  endif()
 
   # share/doc/pi-spigot: LICENSE; copyright, the licence in Debian's
   # machine-readable format; changelog.gz, Debian's changelog, compressed
@@ -70,16 +79,17 @@ endif()")
   string(REPLACE "\n\n" "\n.\n" pi_license_text "${pi_license_text}")
   string(REPLACE "\n" "\n " pi_license_text " ${pi_license_text}")
   configure_file(packaging/copyright.in packaging/copyright @ONLY)
-  add_custom_command(OUTPUT packaging/changelog.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog packaging/changelog
-    COMMAND ${PI_GZIP} -9nf packaging/changelog
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-    COMMENT "Compressing the Debian changelog"
-    VERBATIM)
-  add_custom_target(pi_changelog ALL DEPENDS packaging/changelog.gz)
-  install(FILES LICENSE
-    ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-    DESTINATION ${pi_docdir})
+  install(FILES LICENSE ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${pi_docdir})
+  if(PI_GZIP)
+    add_custom_command(OUTPUT packaging/changelog.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog packaging/changelog
+      COMMAND ${PI_GZIP} -9nf packaging/changelog
+      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+      COMMENT "Compressing the Debian changelog"
+      VERBATIM)
+    add_custom_target(pi_changelog ALL DEPENDS packaging/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${pi_docdir})
+  endif()
 
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_PACKAGE_FILE_NAME ${pi_package}-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR})

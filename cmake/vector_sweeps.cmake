@@ -1,49 +1,89 @@
 # The vector sweeps: each form compiles one small source per instruction set
 # with that set's flags and chooses among them at run time, so one build runs
-# on any processor of its family. x86 builds get SSE2, AVX2 with FMA and
-# AVX-512; ARM64 builds get Advanced SIMD (NEON), which every AArch64
-# processor has. Other processors get none of these sources and run the
-# integer sweep.
+# on any processor of its family.
 #
-# PI_SWEEP_SETS lists the sets this build compiles. For each, the form's
-# library gets the definition PI_SWEEP_<SET> (PI_SWEEP_SSE2, PI_SWEEP_AVX2,
-# PI_SWEEP_AVX512, PI_SWEEP_NEON), which puts that set's row into the form's
-# path table. Adding a set is one line here, one source and one row per form.
+# The sets, one line each: pi_sweep_set(NAME FAMILY [WIDE] [flags...]).
+# FAMILY is the processor family that has the set (x86 or arm64); WIDE marks
+# vectors of more than 16 bytes; the flags compile the set's sources. Each
+# form then needs its source sweep_<name in lower case>.cpp, which defines
+# the set's whole row of the form's path table. The order of the lines is the
+# order of the table: widest first.
+#
+# -ffp-contract=off everywhere: the kernels write every fused multiply-add
+# themselves; the compiler must not fuse or split others, since the proof of
+# exactness counts each rounding.
+set(pi_sweep_known_sets "")
+function(pi_sweep_set name family)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDE" "" "")
+  set(flags ${arg_UNPARSED_ARGUMENTS} -ffp-contract=off)
+  if(arg_WIDE AND MINGW)
+    # GCC cannot align the stack of 64-bit Windows for 32- and 64-byte
+    # variables, yet emits aligned moves for spills; let the assembler make
+    # every vector move an unaligned one.
+    list(APPEND flags -Wa,-muse-unaligned-vector-move)
+  endif()
+  set(pi_sweep_flags_${name} ${flags} PARENT_SCOPE)
+  set(pi_sweep_family_${name} ${family} PARENT_SCOPE)
+  set(pi_sweep_known_sets ${pi_sweep_known_sets} ${name} PARENT_SCOPE)
+endfunction()
+
+pi_sweep_set(AVX512 x86 WIDE -mavx512f)
+pi_sweep_set(AVX2 x86 WIDE -mavx2 -mfma)
+pi_sweep_set(SSE2 x86 -msse2)
+pi_sweep_set(NEON arm64)  # Advanced SIMD is part of the AArch64 base
+
+# The family of this build's processor; others get no vector set and run the
+# integer sweep.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|x86|i[3-6]86)$")
-  set(PI_SWEEP_SETS SSE2 AVX2 AVX512)
+  set(pi_sweep_family x86)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-  set(PI_SWEEP_SETS NEON)
+  set(pi_sweep_family arm64)
 else()
-  set(PI_SWEEP_SETS "")
+  set(pi_sweep_family none)
 endif()
+set(pi_sweep_default_sets "")
+foreach(set IN LISTS pi_sweep_known_sets)
+  if(pi_sweep_family_${set} STREQUAL pi_sweep_family)
+    list(APPEND pi_sweep_default_sets ${set})
+  endif()
+endforeach()
 
-# -ffp-contract=off: the kernels write every fused multiply-add themselves;
-# the compiler must not fuse or split others, since the proof of exactness
-# counts each rounding.
-set(pi_flags_sse2 -msse2 -ffp-contract=off)
-set(pi_flags_avx2 -mavx2 -mfma -ffp-contract=off)
-set(pi_flags_avx512 -mavx512f -ffp-contract=off)
-set(pi_flags_neon -ffp-contract=off)  # Advanced SIMD is part of the AArch64 base
-if(MINGW)
-  # GCC cannot align the stack of 64-bit Windows for 32- and 64-byte
-  # variables, yet emits aligned moves for spills; let the assembler make
-  # every vector move an unaligned one.
-  list(APPEND pi_flags_avx2 -Wa,-muse-unaligned-vector-move)
-  list(APPEND pi_flags_avx512 -Wa,-muse-unaligned-vector-move)
-endif()
+# PI_SWEEP_SETS: the sets this build compiles, by default every set of the
+# processor's family; -DPI_SWEEP_SETS= (empty) builds none, as a processor of
+# another family gets.
+set(PI_SWEEP_SETS "${pi_sweep_default_sets}" CACHE STRING
+  "Vector sets this build compiles (of: ${pi_sweep_known_sets}); empty for none")
+foreach(set IN LISTS PI_SWEEP_SETS)
+  if(NOT set IN_LIST pi_sweep_known_sets)
+    message(FATAL_ERROR "PI_SWEEP_SETS: no set ${set} (known: ${pi_sweep_known_sets})")
+  endif()
+  if(NOT pi_sweep_family_${set} STREQUAL pi_sweep_family)
+    message(FATAL_ERROR "PI_SWEEP_SETS: ${set} is not a set of this processor (${CMAKE_SYSTEM_PROCESSOR})")
+  endif()
+endforeach()
 
-# pi_vector_sweep_sources(TARGET [SSE2 file] [AVX2 file] [AVX512 file] [NEON file])
-# Adds to TARGET the sources of the sets this build compiles, each with its
-# own flags, and defines PI_SWEEP_<SET> for the target's own sources. The
-# sources of sets this processor family lacks are left out.
+# The build's list for the sources: pi_sweep_sets.inc holds one line
+# PI_SWEEP_SET(name) per set, in the table's order, name in lower case. The
+# path tables make their rows from it, and the tests read it.
+set(pi_sweep_sets_dir ${PROJECT_BINARY_DIR}/generated/sweep_sets)
+set(content "// Made by cmake/vector_sweeps.cmake from PI_SWEEP_SETS.\n")
+foreach(set IN LISTS PI_SWEEP_SETS)
+  string(TOLOWER ${set} lower)
+  string(APPEND content "PI_SWEEP_SET(${lower})\n")
+endforeach()
+file(CONFIGURE OUTPUT ${pi_sweep_sets_dir}/pi_sweep_sets.inc CONTENT "${content}" @ONLY)
+add_library(pi_sweep_sets INTERFACE)
+target_include_directories(pi_sweep_sets INTERFACE ${pi_sweep_sets_dir})
+
+# pi_vector_sweep_sources(TARGET)
+# Adds to TARGET the source sweep_<set>.cpp of its folder for each set this
+# build compiles, each with its set's flags, and the build's list.
 function(pi_vector_sweep_sources target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SSE2;AVX2;AVX512;NEON" "")
   foreach(set IN LISTS PI_SWEEP_SETS)
-    if(arg_${set})
-      string(TOLOWER ${set} lower)
-      target_sources(${target} PRIVATE ${arg_${set}})
-      set_source_files_properties(${arg_${set}} PROPERTIES COMPILE_OPTIONS "${pi_flags_${lower}}")
-      target_compile_definitions(${target} PRIVATE PI_SWEEP_${set})
-    endif()
+    string(TOLOWER ${set} lower)
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/sweep_${lower}.cpp)
+    target_sources(${target} PRIVATE ${source})
+    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${pi_sweep_flags_${set}}")
   endforeach()
+  target_link_libraries(${target} PRIVATE pi_sweep_sets)
 endfunction()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -14,6 +15,14 @@
 
 #ifndef PI_QUIET
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 #endif
 
 #include "stream/digit_count.h"
@@ -32,12 +41,203 @@
     std::exit(4);
 }
 
-#ifndef PI_QUIET
+#ifdef PI_QUIET
+#define PI_PROGRAM "pi_stream_quiet"
+#else
+#define PI_PROGRAM "pi_stream"
+#endif
+
+static const char help_text[] =
+    "usage: " PI_PROGRAM " #DIGITS [FILE]\n"
+#ifdef PI_QUIET
+    "Computes the same digits as pi_stream #DIGITS (0 to 16953818) and discards\n"
+    "them: nothing is written when it succeeds, and FILE is never opened.\n"
+#else
+    "Writes 0 and the first #DIGITS digits of pi (0 to 16953818), then a line\n"
+    "end, to standard output, or into FILE, which is created, or emptied once\n"
+    "the digits are ready.\n"
+#endif
+    "  " PI_PROGRAM " --help     shows this text\n"
+    "  " PI_PROGRAM " --version  shows the version\n"
+    "The manual: man " PI_PROGRAM "\n";
+
+static const char version_text[] = PI_PROGRAM " (pi-spigot) " PI_VERSION "\n";
+
 static int cannot_write(const char *name)
 {
     std::cerr << "Cannot write " << name << std::endl;
     return 2;
 }
+
+// --help and --version: text on standard output, exit code 0.
+static int show(const char *text)
+{
+    std::cout << text << std::flush;
+    return std::cout ? 0 : cannot_write("standard output");
+}
+
+#ifndef PI_QUIET
+namespace {
+
+// What the check before the computation found out about FILE.
+enum class file_state { missing, present, refused };
+
+#ifdef _WIN32
+constexpr int write_only = _O_WRONLY;
+constexpr int create = _O_CREAT;
+constexpr int exclusive = _O_EXCL;
+constexpr int no_wait = 0;
+
+int open_descriptor(const char *name, int flags)
+{
+    return _open(name, flags, _S_IREAD | _S_IWRITE);
+}
+
+int close_descriptor(int fd) { return _close(fd); }
+int remove_file(const char *name) { return _unlink(name); }
+
+// The run-time keeps descriptors 0 to 2 for the standard streams even when
+// they are closed; should it hand one out, FILE moves above them all the same.
+int above_standard(int fd)
+{
+    int low[3];
+    int held = 0;
+    while (fd >= 0 && fd <= 2) {
+        low[held++] = fd;
+        fd = _dup(fd);
+    }
+    const int saved = errno;
+    while (held > 0)
+        _close(low[--held]);
+    errno = saved;
+    return fd;
+}
+
+// The file stream gets its descriptor from the run-time, which keeps 0 to 2
+// for the standard streams even when they are closed.
+class standard_descriptors_held {
+public:
+    standard_descriptors_held() {}
+};
+#else
+constexpr int write_only = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+constexpr int create = O_CREAT;
+constexpr int exclusive = O_EXCL;
+constexpr int no_wait = O_NONBLOCK;
+
+int open_descriptor(const char *name, int flags)
+{
+    return open(name, flags, 0666);
+}
+
+int close_descriptor(int fd) { return close(fd); }
+int remove_file(const char *name) { return unlink(name); }
+
+int above_standard(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return moved;
+}
+
+// While it lives, each closed standard descriptor (0 to 2) is held by a
+// stand-in, so that the file stream, which takes the lowest free descriptor,
+// cannot open FILE on one of them: a closed standard stream stays closed, and
+// what is written to it (a message, say) never lands in FILE. The stand-ins
+// are closed again at the end.
+class standard_descriptors_held {
+public:
+    standard_descriptors_held()
+    {
+        for (int fd = 0; fd <= 2; fd++) {
+            if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+                continue;
+            // The lowest free descriptor is fd: those below it are taken.
+            int stand_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (stand_in < 0)
+                stand_in = open("/", O_RDONLY | O_CLOEXEC);
+            if (stand_in == fd)
+                held_[fd] = true;
+            else if (stand_in >= 0)
+                close(stand_in);
+        }
+    }
+    ~standard_descriptors_held()
+    {
+        const int saved = errno;
+        for (int fd = 0; fd <= 2; fd++)
+            if (held_[fd])
+                close(fd);
+        errno = saved;
+    }
+    standard_descriptors_held(const standard_descriptors_held &) = delete;
+    standard_descriptors_held &operator=(const standard_descriptors_held &) = delete;
+
+private:
+    bool held_[3] = {false, false, false};
+};
+#endif
+
+// Opens name on a descriptor above the three standard ones. A file created
+// (exclusive) but not kept is removed.
+int open_file(const char *name, int flags)
+{
+    const int opened = open_descriptor(name, flags);
+    const int fd = above_standard(opened);
+    if (opened >= 0 && fd < 0 && (flags & exclusive) != 0) {
+        const int saved = errno;
+        remove_file(name);
+        errno = saved;
+    }
+    return fd;
+}
+
+// Finds out, before the computation, whether FILE can be opened for writing,
+// and leaves it as it was: an existing FILE is opened without emptying it and
+// closed again, a missing one is created and removed at once, so that no
+// failure later, a signal included, leaves a new FILE behind. A FIFO is not
+// opened: that would wait for a reader, which the open after the computation
+// does as before. A symbolic link to nothing is left to that open as well.
+file_state check_file(const char *name)
+{
+#ifdef _WIN32
+    struct _stat status;
+    const bool exists = _stat(name, &status) == 0;
+#else
+    struct stat status;
+    const bool exists = stat(name, &status) == 0;
+    if (exists && S_ISFIFO(status.st_mode))
+        return file_state::present;
+#endif
+    if (exists || errno != ENOENT) {
+        const int fd = open_file(name, write_only | no_wait);
+        if (fd < 0)
+            return file_state::refused;
+        close_descriptor(fd);
+        return file_state::present;
+    }
+    const int fd = open_file(name, write_only | create | exclusive);
+    if (fd >= 0) {
+        close_descriptor(fd);
+        remove_file(name);
+        return file_state::missing;
+    }
+    return errno == EEXIST ? file_state::present : file_state::refused;
+}
+
+int cannot_open(const char *name)
+{
+    if (errno == ENOMEM)
+        memory_exhausted();
+    std::cerr << "Cannot open " << name << std::endl;
+    return 2;
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char **argv)
@@ -46,11 +246,27 @@ int main(int argc, char **argv)
         std::cerr << "usage: pi #DIGITS [FILE]" << std::endl;
         return 1;
     }
+    if (std::strcmp(argv[1], "--help") == 0)
+        return show(help_text);
+    if (std::strcmp(argv[1], "--version") == 0)
+        return show(version_text);
     std::optional<int32_t> n = stream::parse_digit_count(argv[1]);
     if (!n) {
         std::cerr << "Invalid # digits: " << argv[1] << std::endl;
         return 3;
     }
+
+#ifndef PI_QUIET
+    // FILE is checked now, so that a name that cannot be opened costs no
+    // computing time; it is opened, and emptied, only after the computation.
+    file_state state = file_state::present;
+    if (argc > 2) {
+        errno = 0;
+        state = check_file(argv[2]);
+        if (state == file_state::refused)
+            return cannot_open(argv[2]);
+    }
+#endif
 
     // Within the accepted counts building can fail only for want of memory.
     std::set_new_handler(memory_exhausted);
@@ -72,23 +288,46 @@ int main(int argc, char **argv)
         return std::cout ? 0 : cannot_write("standard output");
     }
 
-    // The file is opened only now, after the computation. The stream's buffer
-    // is given to it beforehand: the stream would otherwise ask for it only
-    // after creating the file, and a want of memory would then leave it empty.
+    // The file is opened only now, after the computation. A missing FILE is
+    // created here first, so that it is known to be this run's own. The
+    // stream's buffer is given to it beforehand: the stream would otherwise
+    // ask for it only after creating the file, and a want of memory would
+    // then leave it empty.
+    bool created = false;
+    if (state == file_state::missing) {
+        errno = 0;
+        const int fd = open_file(argv[2], write_only | create | exclusive);
+        if (fd >= 0) {
+            created = true;
+            close_descriptor(fd);
+        } else if (errno != EEXIST) {
+            return cannot_open(argv[2]);
+        }
+    }
     static char file_buffer[BUFSIZ];
     std::ofstream file;
     file.rdbuf()->pubsetbuf(file_buffer, sizeof file_buffer);
     errno = 0;
-    file.open(argv[2]);
-    if (!file && errno == ENOMEM)
-        memory_exhausted();
+    {
+        const standard_descriptors_held held;
+        file.open(argv[2]);
+    }
     if (!file) {
-        std::cerr << "Cannot open " << argv[2] << std::endl;
-        return 2;
+        const int error = errno;
+        if (created)
+            remove_file(argv[2]);
+        errno = error;
+        return cannot_open(argv[2]);
     }
     file << text << std::endl;
     // The state keeps a failed write or flush; close adds its own failure.
     file.close();
-    return file ? 0 : cannot_write(argv[2]);
+    if (!file) {
+        // A FILE that this run made is not left behind half written.
+        if (created)
+            remove_file(argv[2]);
+        return cannot_write(argv[2]);
+    }
+    return 0;
 #endif
 }

@@ -12,7 +12,7 @@ std::string pidigitstring(int32_t n)
     return pidigitstring_observed(n, nullptr, nullptr);
 }
 
-std::string pidigitstring_observed(int32_t n, pigenerator::batch_observer observer, void *context)
+std::string pidigitstring_observed(int32_t n, step_observer observer, void *context)
 {
     // The generator first: a count it refuses allocates nothing else.
     pigenerator generator(n, observer, context);

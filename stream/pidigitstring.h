@@ -13,8 +13,8 @@ namespace stream {
 // (std::length_error, std::bad_alloc) and std::bad_alloc for the string.
 std::string pidigitstring(int32_t n);
 
-// As above, from a generator that calls observer with context after each
-// batch of steps (pigenerator::batch_observer).
-std::string pidigitstring_observed(int32_t n, pigenerator::batch_observer observer, void *context);
+// As above, from a generator that calls observer with context as the steps
+// run (step_observer).
+std::string pidigitstring_observed(int32_t n, step_observer observer, void *context);
 
 }  // namespace stream

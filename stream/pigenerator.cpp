@@ -20,12 +20,35 @@ std::size_t cell_count(int32_t n)
     return static_cast<std::size_t>(len);
 }
 
+// Tells the observer of the part of a running batch that the batch reports,
+// as steps: those run before it and its share of its own. A share that reaches
+// the batch's end is left to the report after the batch.
+struct batch_part {
+    step_observer observer;
+    void *context;
+    int32_t before;  // steps run before the batch
+    int32_t steps;   // the batch's steps
+
+    static void report(void *context, double done)
+    {
+        const auto *part = static_cast<const batch_part *>(context);
+        const double steps_done = part->before + done * part->steps;
+        if (steps_done < part->before + part->steps)
+            part->observer(part->context, steps_done, false);
+    }
+};
+
 }  // namespace
 
-pigenerator::pigenerator(int32_t n) : remainders_(cell_count(n), 2), digit_count_(n) {}
+pigenerator::pigenerator(int32_t n) : pigenerator(n, nullptr, nullptr) {}
 
-pigenerator::pigenerator(int32_t n, batch_observer observer, void *context)
-    : remainders_(cell_count(n), 2), digit_count_(n), observer_(observer), observer_context_(context)
+pigenerator::pigenerator(int32_t n, step_observer observer, void *context)
+    : remainders_(cell_count(n), 2),
+      digit_count_(n),
+      carry_(batch_carry_entries),
+      ahead_(max_batch_steps),
+      observer_(observer),
+      observer_context_(context)
 {
 }
 
@@ -41,11 +64,13 @@ int32_t pigenerator::next_step_value()
         int32_t later_calls = digit_count_ + 1 - calls_;
         int32_t needed = 1 + (later_calls > held_nines_ ? later_calls - held_nines_ : 0);
         int32_t count = needed < max_batch_steps ? needed : max_batch_steps;
-        chosen_path().batch(remainders_.data(), static_cast<int32_t>(remainders_.size()), count,
-                            ahead_.data());
+        batch_part part{observer_, observer_context_, steps_run_, count};
+        const batch_progress progress{batch_part::report, &part};
+        chosen_path().batch(remainders_.data(), static_cast<int32_t>(remainders_.size()), count, ahead_.data(),
+                            carry_.data(), observer_ != nullptr ? &progress : nullptr);
         if (observer_ != nullptr) {
             steps_run_ += count;
-            observer_(observer_context_, steps_run_);
+            observer_(observer_context_, steps_run_, true);
         }
         next_ahead_ = 0;
         ahead_count_ = count;

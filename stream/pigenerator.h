@@ -2,7 +2,6 @@
 // digit text of pi one character per call.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +15,13 @@ namespace stream {
 // 2^31 - 1 at the next count.
 constexpr int32_t max_digit_count = 16953818;
 
+// Told how far the steps have come: after each batch, with batch_end true,
+// the steps run so far (n+1 in all, or a few more when the last calls find
+// nines; none for n = 0); while a batch runs, with batch_end false, the steps
+// run before it and the part of the batch finished, a fraction of a step
+// included.
+using step_observer = void (*)(void *context, double steps_done, bool batch_end);
+
 // A generator for n digits: n+1 calls of nextdigit return "0" (the first
 // predigit) and then the n digits that the spigot releases, "3" first. Every
 // one of those calls computes, the last included: it pays out a held nine or
@@ -25,16 +31,13 @@ constexpr int32_t max_digit_count = 16953818;
 class pigenerator {
 public:
     // Throws std::length_error for a count outside 0..max_digit_count, and
-    // std::bad_alloc when the remainder array cannot be had.
+    // std::bad_alloc when the remainder array or the batch buffers beside it
+    // cannot be had.
     explicit pigenerator(int32_t n);
 
-    // Called after each batch of steps with the number of steps run so far
-    // (n+1 in all, or a few more when the last calls find nines; none for n = 0).
-    using batch_observer = void (*)(void *context, int32_t steps_run);
-
-    // As above, calling observer (when not null) with context after each
-    // batch; a copy calls the same observer for its own batches.
-    pigenerator(int32_t n, batch_observer observer, void *context);
+    // As above, calling observer (when not null) with context as the steps
+    // run; a copy calls the same observer for its own batches.
+    pigenerator(int32_t n, step_observer observer, void *context);
 
     // The next character of the digit text, '0' to '9'. A call after the
     // first n+1 throws std::out_of_range: the array is too short to give more.
@@ -50,13 +53,18 @@ private:
     int32_t predigit_ = 0;             // 0 to 8
     int32_t last_quotient_ = 0;        // the value of the last step taken, 0 to 10
 
+    // The carry buffer the batches work in (batch_carry_entries), on the heap
+    // beside the remainder array.
+    std::vector<float> carry_;
+
     // Steps run ahead in one batch whose values are not taken yet:
-    // ahead_[next_ahead_] up to ahead_[ahead_count_ - 1], in step order.
-    std::array<uint8_t, max_batch_steps> ahead_{};
+    // ahead_[next_ahead_] up to ahead_[ahead_count_ - 1], in step order
+    // (max_batch_steps entries).
+    std::vector<uint8_t> ahead_;
     int32_t next_ahead_ = 0;
     int32_t ahead_count_ = 0;
 
-    batch_observer observer_ = nullptr;
+    step_observer observer_ = nullptr;
     void *observer_context_ = nullptr;
     int32_t steps_run_ = 0;
 };

@@ -1,29 +1,33 @@
-// The progress line of pi_stream: while a long computation runs and standard
-// error is a terminal, one line there says how many of the steps are done,
-// the time elapsed and an estimate of the time left. It is erased before
-// anything else is written. When standard error is no terminal nothing is
-// written and the generator runs as it does without an observer.
+// The progress line of a printing program: while a long computation runs and
+// standard error is a terminal, one line there says how many of the steps are
+// done, the time elapsed and an estimate of the time left. It is erased before
+// anything else is written, and when SIGINT or SIGTERM (on Windows, Ctrl-C,
+// Ctrl-Break or closing the console) ends the program while it shows. When
+// standard error is no terminal nothing is written, no handler is set, and
+// the computation runs as it does without an observer.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string>  // [form]
 #include <string_view>
 
 namespace stream {
 
-// pidigitstring(n) with a progress line on standard error, erased when it
-// returns or throws.
-std::string pidigitstring_showing_progress(int32_t n);
+// pidigitstring(n) with the progress line, erased when it returns or throws.  // [form]
+std::string pidigitstring_showing_progress(int32_t n);  // [form]
+
+// The longest line: two counts of 13 characters ("2,147,483,647"), two times
+// of 12 (times are held at a billion seconds) and 37 of words.
+constexpr std::size_t max_progress_line = 87;
 
 // The text of the line for done of total steps and elapsed_seconds elapsed,
 // as "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:16 left"; done is
-// taken as total when above it. Formed without allocating, so that no want of
-// memory can arise while the line is up.
+// taken as total when above it, and a negative count as 0. Formed without
+// allocating, so that no want of memory can arise while the line is up.
 struct progress_text {
-    static constexpr std::size_t capacity = 81;  // two counts of 10 characters and two times of 12
-    std::array<char, capacity> chars{};
+    std::array<char, max_progress_line> chars{};
     std::size_t length = 0;
 
     std::string_view view() const { return {chars.data(), length}; }

@@ -1,3 +1,13 @@
+// The vector sweep with AVX-512: the traits of its float and double blocks,
+// and its row of the path table.
+#include <immintrin.h>
+
+#include "stream/vector_sweep.h"
+
+namespace stream {
+namespace {
+
+// [form] begin
 // The vector sweep with AVX-512: sixteen float or eight double lanes. The
 // float blocks take floor_half_down_fused, with the rounding mode given in
 // the instruction: its y = x + 1/2 needs no per-lane refill, and its range
@@ -6,13 +16,6 @@
 // undefined source of the plain ones. Registers per block as for SSE2
 // (sweep_sse2.cpp); re-measure with
 // `cmake --build --preset default --target bench` (bench/run).
-#include <immintrin.h>
-
-#include "stream/vector_sweep.h"
-
-namespace stream {
-
-namespace {
 
 #if defined(__x86_64__)
 constexpr int avx512_registers = 8;
@@ -27,7 +30,7 @@ struct avx512_float {
     static constexpr int lanes = 16;
     static constexpr int registers = avx512_registers;
     static constexpr quotient_rule rule = quotient_rule::floor_half_down_fused;
-    static constexpr int32_t last_float_cell = 215092;
+    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
     static vec splat(elem e) { return _mm512_set1_ps(e); }
     static vec quotient(vec y, vec inverse)
@@ -51,17 +54,28 @@ struct avx512_double {
         return _mm512_maskz_roundscale_pd(0xff, y * inverse, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     }
 };
+// [form] end
+
+// The batch over the whole array.
+void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
+{
+    vector_batch<avx512_float, avx512_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool avx512_runs_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_double>();
 
 }  // namespace
 
-extern const vector_kernel avx512_kernel = {avx512_float::rule, avx512_double::rule,
-                                            avx512_float::last_float_cell,
-                                            avx512_float::lanes * avx512_float::registers,
-                                            avx512_double::lanes * avx512_double::registers};
-
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, values);
-}
+// The set's row of the path table.
+extern const sweep_path avx512_path = {"avx512", avx512_batch, avx512_runs_here, &avx512_kernel};
 
 }  // namespace stream

@@ -1,3 +1,13 @@
+// The vector sweep with Advanced SIMD (NEON) on AArch64: the traits of its
+// float and double blocks, and its row of the path table.
+#include <arm_neon.h>
+
+#include "stream/vector_sweep.h"
+
+namespace stream {
+namespace {
+
+// [form] begin
 // The vector sweep with Advanced SIMD (NEON) on AArch64: four float or two
 // double lanes. NEON has a fused multiply-add but no rounding mode per
 // instruction, so the float blocks take nearest_fused, exact up to cell
@@ -12,13 +22,6 @@
 // register more spills. Recount with
 // `aarch64-linux-gnu-objdump -d build/linux-arm64/stream/CMakeFiles/stream_form.dir/sweep_neon.cpp.o`
 // for each candidate count.
-#include <arm_neon.h>
-
-#include "stream/vector_sweep.h"
-
-namespace stream {
-
-namespace {
 
 struct neon_float {
     using elem = float;
@@ -27,7 +30,7 @@ struct neon_float {
     static constexpr int lanes = 4;
     static constexpr int registers = 4;
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
-    static constexpr int32_t last_float_cell = 220752;
+    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
     static vec splat(elem e) { return vdupq_n_f32(e); }
     static vec quotient(vec y, vec inverse)
@@ -48,16 +51,27 @@ struct neon_double {
     static vec splat(elem e) { return vdupq_n_f64(e); }
     static vec quotient(vec y, vec inverse) { return vrndmq_f64(vmulq_f64(y, inverse)); }
 };
+// [form] end
+
+// The batch over the whole array.
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
+{
+    vector_batch<neon_float, neon_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool neon_runs_here()
+{
+    return true;  // Advanced SIMD is part of every AArch64 processor
+}
+
+constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();
 
 }  // namespace
 
-extern const vector_kernel neon_kernel = {neon_float::rule, neon_double::rule, neon_float::last_float_cell,
-                                          neon_float::lanes * neon_float::registers,
-                                          neon_double::lanes * neon_double::registers};
-
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<neon_float, neon_double>(cell, len, steps, values);
-}
+// The set's row of the path table.
+extern const sweep_path neon_path = {"neon", neon_batch, neon_runs_here, &neon_kernel};
 
 }  // namespace stream

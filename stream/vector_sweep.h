@@ -1,14 +1,35 @@
-// The vector sweep of the stream form, written once for any instruction set.
-// Included only by the per-set sources (sweep_sse2.cpp, sweep_avx2.cpp,
-// sweep_avx512.cpp, sweep_neon.cpp), each compiled with its own flags; each
-// defines the traits of its float and double blocks and instantiates
-// vector_batch with them.
+// The exact vector sweep, written once for every vector width. Included only
+// by the per-set sources (sweep_<set>.cpp), each compiled with its set's
+// flags and giving the traits of its float and double blocks.
 //
-// Everything here has internal linkage and nothing here calls an inline or
-// template function of the standard library: such a function, compiled with
-// -mavx512f in one of these sources, could be the copy the linker keeps for
-// the generic code, and would then fault on a processor without AVX-512.
+// Everything here has internal linkage and uses no library function that is
+// inline or a template: such a function, compiled here with AVX-512 enabled,
+// could be the copy the linker keeps for the generic code, and that would
+// fault on a processor without AVX-512.
 //
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
+// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
+// -i for the nearest rules); s a step of the batch, t a tick of a block.
+// y = x - i and h = v - i: the nearest rules only.  // [form]
+// y = x + o and h = 10v + o.  // [form]
+// y = x + o and h = v + o.  // [form]
+//
+// Block kinds.
+//   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
+// kernel uses, from the bottom up: float blocks from cell 1, double blocks
+// above (vec of half the lanes). Each kind may hold cells up to its
+// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
+// the top kind every cell), and its range ends at range_end: where the array
+// ends within it, else after the last whole block within it. The next kind
+// starts there. The top block of a range may reach into virtual cells above
+// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
+// there, far inside the float range, since last_float_cell plus a block is.
+// The kernels run the ranges from the top one down, each block all the steps
+// of the batch before the next.
+//
+// [form] begin
 // Traits (one struct for float blocks, one for double blocks, per set):
 //   elem              the lane type (float or double)
 //   vec               a vector of `lanes` elems
@@ -23,15 +44,7 @@
 // Everything else is the compiler's generic vector arithmetic (+ - * /,
 // comparisons, bitwise operations on ivec, casts between vec and ivec, which
 // keep the bits, and __builtin_shufflevector).
-#pragma once
-
-#include <cstdint>
-
-#include "stream/sweep_paths.h"
-
-namespace stream {
-namespace {
-
+//
 // Layout.
 // Cell i (multiplier i+1, divisor d = 2i+1) lives at cell[len-1-i], since the
 // generator keeps the top term first; cell 0 is the units cell, done in
@@ -48,7 +61,7 @@ namespace {
 // and at cell i x = 10*v + (i+1)*c <= 39*i + 19 (v <= 2i), so q <= 19. Any
 // valid state - each cell below its divisor, the units cell below 10 - keeps
 // these bounds from step to step, whatever count it came from.
-
+//
 // Skew.
 // At tick t the cell of register r in lane l works on step t - behind, with
 // behind = registers*(lanes-1-l) + (registers-1-r): one step behind the cell
@@ -58,15 +71,15 @@ namespace {
 // out of a lane's bottom register moves down one lane into the top register;
 // that of the bottom lane goes to the carry buffer. The bottom cell lags
 // lag = block - 1 steps; a block runs steps + lag ticks.
-
+//
 // State held.
-// Between ticks the lanes hold h = 10*v + a, a = 1/2 for the floor rules and
-// a = -i for nearest_fused. A tick forms y = (i+1)*c + h = x + a, the
-// quotient q from y, the remainder y - q*d = v' + a (v' = x mod d) and the
-// next h = 10*(v' + a) - 9*a: the refill -9*a is -4.5 in every lane for the
-// floor rules and 9*i for nearest_fused. On load h = 10*v + a, on store
-// v = (h - a) / 10, exact since h - a is the integer 10*v.
-
+// Between ticks the lanes hold h = 10*v + o, o = 1/2 for the floor rules and
+// o = -i for nearest_fused. A tick forms y = (i+1)*c + h = x + o, the
+// quotient q from y, the remainder y - q*d = v' + o (v' = x mod d) and the
+// next h = 10*(v' + o) - 9*o: the refill -9*o is -4.5 in every lane for the
+// floor rules and 9*i for nearest_fused. On load h = 10*v + o, on store
+// v = (h - o) / 10, exact since h - o is the integer 10*v.
+//
 // Quotient rule and float range.
 // Every value but the quotient's product is an integer or half-integer whose
 // exact result is representable (below 2^23 in magnitude in the float
@@ -103,7 +116,7 @@ namespace {
 // which costs more at the common counts than its wider range gains
 // (sweep_avx2.cpp). Virtual cells (v = 0,
 // c = 0) are exact under every rule: y = 1/2 or y = -i with i below 2^22.
-
+//
 // Masked lanes.
 // On a ramp tick (the first and last lag ticks) a lane's cell changes only
 // when its step lies in the batch, first < t < last with first = behind - 1
@@ -113,55 +126,134 @@ namespace {
 // bounds above; their results are dropped. A masked lane's quotient goes to
 // the cell below on the next tick, where that cell works on the same step,
 // outside the batch as well, or to the carry buffer below entry 0.
-
+//
 // Carry buffer.
-// carry[s] (carry_buffer[pad + s]) is the carry of step s into the top cell
+// carry[s] (carry_buffer[carry_padding + s]) is the carry of step s into the top cell
 // of the block running now, and on its return that of step s into the cell below it.
-// pad is at least the largest block, the same below and above the batch's
+// carry_padding is at least the largest block, the same below and above the batch's
 // entries: at tick t a block reads carry[t + 1] (up to carry[steps + lag])
 // and writes carry[t - lag] (down to carry[-lag]), so no tick tests a bound.
 // The entries from carry[steps] up start 0 and are never written, so steps
 // outside the batch get carry 0; the entries below carry[0] take the masked
 // lanes' quotients and are never read. The top block reads 0 everywhere.
+// [form] end
+#pragma once
 
-// Float/double split.
-// Float blocks cover cells 1 .. float_end-1 and double blocks cells
-// float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
-// 1 + (last_float_cell / float_block) * float_block otherwise (the top float
-// block may then reach into virtual cells above len-1).
+#include <cstdint>
 
-template <class F>
-constexpr bool centred = F::rule == quotient_rule::nearest_fused;
+#include "stream/sweep_paths.h"
 
-// a of cell i (State held).
-template <class F>
-typename F::elem offset(int32_t i)
+namespace stream {
+namespace {
+
+// [form] begin
+// Entries of the carry buffer on either side of the batch's (Carry buffer):
+// at least the largest block.
+constexpr int32_t carry_padding = 128;
+
+// [form] end
+
+// Cells per block.
+template <class traits>
+constexpr int32_t block = traits::lanes * traits::registers;  // [form]
+
+// The highest cell whose float quotient the rule gets right (Quotient rule
+// and float range).
+constexpr int32_t float_reach(quotient_rule rule)
 {
-    using elem = typename F::elem;
-    return centred<F> ? -static_cast<elem>(i) : static_cast<elem>(0.5);
+    switch (rule) {
+    case quotient_rule::nearest_unfused:
+        return 110375;
+    case quotient_rule::nearest_fused:
+        return 220752;
+    case quotient_rule::floor_half:
+        return 107545;
+    case quotient_rule::floor_half_down_fused:
+        return 215092;
+    }
+    return 0;
+}
+
+// The kernel's constants for its row of the path table, from the traits of
+// its blocks: float blocks from cell 1 through last_float_cell, double blocks
+// above.
+template <class float_traits, class double_traits>
+constexpr vector_kernel kernel_constants()
+{
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    return {2,
+            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
+             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+}
+
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
+// The carry buffer (batch_carry_entries floats): the carries, then room for
+// the constants of the block running, aligned for any vector.
+constexpr int32_t carry_entries = carry_padding + max_batch_steps + carry_padding;  // [form]
+static_assert(carry_entries <= batch_carry_entries);
+constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
+inline void *constants_area(float *carry)
+{
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
+    return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
+}
+
+// The three kinds of tick (Masked lanes): the first ramp ticks are masked and
+// hand no carry down, the steady ones neither mask nor test, the last ramp
+// ticks mask.
+struct start_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = false;
+};
+struct steady_tick {
+    static constexpr bool masked = false;
+    static constexpr bool hands_down = true;
+};
+struct end_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = true;
+};
+
+// [form] begin
+template <class traits>
+constexpr bool centred = traits::rule == quotient_rule::nearest_fused;
+
+// o of cell i (State held).
+template <class traits>
+typename traits::elem offset(int32_t i)
+{
+    using elem = typename traits::elem;
+    return centred<traits> ? -static_cast<elem>(i) : static_cast<elem>(0.5);
 }
 
 // The carry vector moved down one lane: lane l takes lane l+1, the top lane
 // takes lane 0 of top.
-template <class F>
-typename F::vec shift_down(typename F::vec c, typename F::vec top)
+template <class traits>
+typename traits::vec shift_down(typename traits::vec c, typename traits::vec top)
 {
-    if constexpr (F::lanes == 16)
+    if constexpr (traits::lanes == 16)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-    else if constexpr (F::lanes == 8)
+    else if constexpr (traits::lanes == 8)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4, 5, 6, 7, 8);
-    else if constexpr (F::lanes == 4)
+    else if constexpr (traits::lanes == 4)
         return __builtin_shufflevector(c, top, 1, 2, 3, 4);
     else
         return __builtin_shufflevector(c, top, 1, 2);
 }
 
 // The per-register constants of a block.
-template <class F>
+template <class traits>
 struct block_constants {
-    using vec = typename F::vec;
-    vec multiplier[F::registers], divisor[F::registers], inverse[F::registers], refill[F::registers];
-    vec first[F::registers], last[F::registers];
+    using vec = typename traits::vec;
+    vec multiplier[traits::registers], divisor[traits::registers], inverse[traits::registers], refill[traits::registers];
+    vec first[traits::registers], last[traits::registers];
 };
 
 // One tick of a block. Each register updates every lane's cell for that
@@ -170,21 +262,21 @@ struct block_constants {
 // its own carry out in c[r-1] for the next tick; the bottom register's is
 // returned. On a ramp tick only the lanes whose step lies in the batch keep
 // their new h.
-template <class F, bool Ramp>
-__attribute__((always_inline)) inline typename F::vec tick(typename F::vec *h, typename F::vec *c,
-                                                           const block_constants<F> &k, typename F::elem t)
+template <class traits, class kind>
+__attribute__((always_inline)) inline typename traits::vec tick(typename traits::vec *h, typename traits::vec *c,
+                                                           const block_constants<traits> &k, typename traits::elem t)
 {
-    using vec = typename F::vec;
-    using ivec = typename F::ivec;
-    const vec ten = F::splat(10), now = F::splat(t), half_refill = F::splat(static_cast<typename F::elem>(-4.5));
-    vec out = F::splat(0);
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    const vec ten = traits::splat(10), now = traits::splat(t), half_refill = traits::splat(static_cast<typename traits::elem>(-4.5));
+    vec out = traits::splat(0);
 #pragma GCC unroll 16
-    for (int r = 0; r < F::registers; r++) {
-        vec y = F::mul_add(k.multiplier[r], c[r], h[r]);       // x + a
-        vec q = F::quotient(y, k.inverse[r]);
-        vec remainder = F::mul_add(-q, k.divisor[r], y);       // v' + a
-        vec next = F::mul_add(remainder, ten, centred<F> ? k.refill[r] : half_refill);  // 10*v' + a
-        if constexpr (Ramp) {
+    for (int r = 0; r < traits::registers; r++) {
+        vec y = traits::mul_add(k.multiplier[r], c[r], h[r]);       // x + o
+        vec q = traits::quotient(y, k.inverse[r]);
+        vec remainder = traits::mul_add(-q, k.divisor[r], y);       // v' + o
+        vec next = traits::mul_add(remainder, ten, centred<traits> ? k.refill[r] : half_refill);  // 10*v' + o
+        if constexpr (kind::masked) {
             ivec in_batch = (ivec)(k.first[r] < now) & (ivec)(now < k.last[r]);
             h[r] = (vec)(((ivec)next & in_batch) | ((ivec)h[r] & ~in_batch));
         } else {
@@ -199,16 +291,19 @@ __attribute__((always_inline)) inline typename F::vec tick(typename F::vec *h, t
 }
 
 // Runs the batch's steps over the block of cells base .. base + block - 1.
-template <class F>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
+template <class traits>
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
-    using elem = typename F::elem;
-    using vec = typename F::vec;
-    constexpr int lanes = F::lanes, registers = F::registers;
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes, registers = traits::registers;
     constexpr int32_t lag = registers * lanes - 1;
 
     vec h[registers], c[registers];
-    block_constants<F> k;
+    // In the carry buffer's room past the carries, not on the stack.
+    static_assert(sizeof(block_constants<traits>) <= constants_room);
+    block_constants<traits> *__restrict constants = static_cast<block_constants<traits> *>(room);
+    block_constants<traits> &k = *constants;
     for (int r = 0; r < registers; r++) {
         elem m[lanes], d[lanes], hold[lanes], refill[lanes], first[lanes], last[lanes];
         for (int l = 0; l < lanes; l++) {
@@ -216,8 +311,8 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
             const int32_t behind = registers * (lanes - 1 - l) + (registers - 1 - r);
             m[l] = static_cast<elem>(i + 1);
             d[l] = static_cast<elem>(2 * i + 1);
-            hold[l] = static_cast<elem>(i < len ? 10 * cell[len - 1 - i] : 0) + offset<F>(i);
-            refill[l] = -9 * offset<F>(i);
+            hold[l] = static_cast<elem>(i < len ? 10 * cell[len - 1 - i] : 0) + offset<traits>(i);
+            refill[l] = -9 * offset<traits>(i);
             first[l] = static_cast<elem>(behind - 1);
             last[l] = static_cast<elem>(steps + behind);
         }
@@ -226,28 +321,28 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
         __builtin_memcpy(&h[r], hold, sizeof hold);
         __builtin_memcpy(&k.first[r], first, sizeof first);
         __builtin_memcpy(&k.last[r], last, sizeof last);
-        if constexpr (centred<F>)
+        if constexpr (centred<traits>)
             __builtin_memcpy(&k.refill[r], refill, sizeof refill);  // the floor rules' is a constant
         // In the vector unit, so that it is rounded once even where scalar
         // arithmetic would use the wider x87 registers.
-        k.inverse[r] = F::splat(1) / k.divisor[r];
-        c[r] = F::splat(0);
+        k.inverse[r] = traits::splat(1) / k.divisor[r];
+        c[r] = traits::splat(0);
     }
     c[registers - 1][lanes - 1] = static_cast<elem>(carry[0]);
 
     const int32_t ticks = steps + lag;
     auto pass_carry = [&](int32_t t, vec out) {
         carry[t - lag] = static_cast<float>(out[0]);
-        c[registers - 1] = shift_down<F>(out, F::splat(static_cast<elem>(carry[t + 1])));
+        c[registers - 1] = shift_down<traits>(out, traits::splat(static_cast<elem>(carry[t + 1])));
     };
 
     int32_t t = 0;
     for (; t < lag && t < ticks; t++)
-        pass_carry(t, tick<F, true>(h, c, k, static_cast<elem>(t)));
+        pass_carry(t, tick<traits, start_ramp>(h, c, k, static_cast<elem>(t)));
     for (; t < steps; t++)
-        pass_carry(t, tick<F, false>(h, c, k, 0));
+        pass_carry(t, tick<traits, steady_tick>(h, c, k, 0));
     for (; t < ticks; t++)
-        pass_carry(t, tick<F, true>(h, c, k, static_cast<elem>(t)));
+        pass_carry(t, tick<traits, end_ramp>(h, c, k, static_cast<elem>(t)));
 
     for (int r = 0; r < registers; r++) {
         elem hold[lanes];
@@ -255,35 +350,45 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
         for (int l = 0; l < lanes; l++) {
             const int32_t i = base + l * registers + r;
             if (i < len)
-                cell[len - 1 - i] = static_cast<int32_t>((hold[l] - offset<F>(i)) / 10);
+                cell[len - 1 - i] = static_cast<int32_t>((hold[l] - offset<traits>(i)) / 10);
         }
     }
 }
 
 // A whole batch: the double blocks from the top one down, then the float
 // blocks, then the units cell.
-template <class Float, class Double>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+template <class float_traits, class double_traits>
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry_buffer,
+                  const batch_progress *progress)
 {
-    constexpr int32_t float_block = Float::lanes * Float::registers;
-    constexpr int32_t double_block = Double::lanes * Double::registers;
-    constexpr int32_t pad = float_block > double_block ? float_block : double_block;
-    float carry_buffer[pad + max_batch_steps + pad];
-    for (float &entry : carry_buffer)
-        entry = 0;
-    float *carry = carry_buffer + pad;
+    constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
+    constexpr int32_t double_block = double_traits::lanes * double_traits::registers;
+    static_assert(float_block <= carry_padding && double_block <= carry_padding);
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    for (int32_t s = 0; s < carry_entries; s++)
+        carry_buffer[s] = 0;
+    float *carry = carry_buffer + carry_padding;
+    void *room = constants_area(carry_buffer);
+    // After each block, the share of the cells done so far.
+    auto block_done = [&](int32_t base) {
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
+    };
 
     if (steps > 0 && len >= 2) {
-        constexpr int32_t last_float_cell = Float::last_float_cell;
-        const int32_t float_end =
-            len - 1 <= last_float_cell ? len : 1 + (last_float_cell / float_block) * float_block;
+        constexpr int32_t last_float_cell = float_traits::last_float_cell;
+        const int32_t float_end = range_end(1, last_float_cell, float_block, len);
         if (float_end <= len - 1)
             for (int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
-                 base >= float_end; base -= double_block)
-                run_block<Double>(cell, len, base, steps, carry);
+                 base >= float_end; base -= double_block) {
+                run_block<double_traits>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
         if (float_end >= 2)
-            for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block)
-                run_block<Float>(cell, len, base, steps, carry);
+            for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block) {
+                run_block<float_traits>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
     }
 
     int32_t units = len > 0 ? cell[len - 1] : 0;
@@ -295,6 +400,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
     if (len > 0)
         cell[len - 1] = units;
 }
+// [form] end
 
 }  // namespace
 }  // namespace stream

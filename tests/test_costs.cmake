@@ -1,18 +1,22 @@
-# Run by ctest in a form's test folder once its tests are discovered: gives the
-# long tests of the programs in pi_discovering (their names in <target>_TESTS)
-# a COST, their rough run time in seconds, so that a parallel run starts them
-# first and does not end waiting for one started last. The rest take
-# milliseconds. CTest uses measured times instead once it has run them.
-foreach(target IN LISTS pi_discovering)
-  foreach(test IN LISTS ${target}_TESTS)
-    if(test MATCHES "EqualsPlainLarge\\.")      # differential tests, large counts
-      set_tests_properties("${test}" PROPERTIES COST 10)
-    elseif(test MATCHES "EqualsPlain\\.")       # differential tests, every count to 3000
-      set_tests_properties("${test}" PROPERTIES COST 5)
-    elseif(test MATCHES "MemoryLimit\\.")       # one program swept over 321 memory limits
-      set_tests_properties("${test}" PROPERTIES COST 5)
-    elseif(test MATCHES "(^|\\.)Slices/")       # every count to 2000 against the reference
-      set_tests_properties("${test}" PROPERTIES COST 2)
+# Run by ctest in a test folder once its tests are discovered: for each
+# program given COSTS (pi_discover_tests; pi_costed lists them), gives the
+# cases of each suite named there the COST. A suite named there with no case
+# stops ctest: its cases would silently lose their cost.
+foreach(target IN LISTS pi_costed)
+  set(pairs ${pi_costs_${target}})
+  while(pairs)
+    list(POP_FRONT pairs suite cost)
+    set(found FALSE)
+    foreach(test IN LISTS ${target}_TESTS)
+      # PREFIX/SUITE.NAME/PARAM, TEST_PREFIX first
+      if(test MATCHES "(^|[./])${suite}\\.")
+        set_tests_properties("${test}" PROPERTIES COST ${cost})
+        set(found TRUE)
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "${target} has no test of the suite ${suite}, which its COSTS name: "
+        "update COSTS where ${target} is registered")
     endif()
-  endforeach()
+  endwhile()
 endforeach()

@@ -9,12 +9,18 @@ namespace {
 // Steps that one integer sweep runs over the remainder array together. A
 // step's division at a cell waits for the quotient of the cell above, so one
 // step at a time leaves the divider idle most of the time; with several steps
-// in flight their divisions overlap. Four to eight steps run alike, more run
-// slower; with six the inner loop keeps all its values in registers on x86-64
-// (with eight it spills some), and there is room left for a divider that is
-// slower to finish a division than this one. Re-measure with cmake --build
-// --preset default --target sweep_study && build/default/bench/sweep_study.
-constexpr int sweep_steps = 6;
+// in flight their divisions overlap; too many add work per tick or spill.
+// Re-measure with cmake --build --preset default --target sweep_study &&
+// build/default/bench/sweep_study.
+constexpr int sweep_steps = 6;  // [form]
+
+// Cell i of the len cells: at array index i in the buffer and text forms,   // [form]
+// at len-1-i in the stream form (the top term first).                       // [form]
+inline int32_t &cell_at(int32_t *cell, int32_t len, int32_t i)
+{
+    static_cast<void>(len);  // [form]
+    return cell[i];  // [form]
+}
 
 // One step's update of cell i, i >= 1, which has the multiplier i+1 and the
 // divisor 2i+1: the remainder stays, the quotient is the carry for the cell
@@ -49,15 +55,17 @@ inline uint8_t end_step(int32_t &cell0, int32_t carry)
 void integer_sweep(int32_t *cell, int32_t len, int count, uint8_t *values)
 {
     int32_t carry[sweep_steps] = {};
+    for (int s = 0; s < count; s++)
+        values[s] = 0;  // the value of a step over no cells
     auto ramp_tick = [&](int32_t t) {
         for (int s = 0; s < count; s++) {
             const int32_t i = len - 1 - t + s;
             if (i >= len || i < 0)
                 continue;
             if (i == 0)
-                values[s] = end_step(cell[0], carry[s]);
+                values[s] = end_step(cell_at(cell, len, 0), carry[s]);
             else
-                update_cell(cell[i], i, carry[s]);
+                update_cell(cell_at(cell, len, i), i, carry[s]);
         }
     };
 
@@ -68,21 +76,31 @@ void integer_sweep(int32_t *cell, int32_t len, int count, uint8_t *values)
     for (; t <= len - 2; t++) {
         const int32_t low = len - 1 - t;
         for (int s = 0; s < count; s++)
-            update_cell(cell[low + s], low + s, carry[s]);
+            update_cell(cell_at(cell, len, low + s), low + s, carry[s]);
     }
     for (; t <= len + count - 2; t++)
         ramp_tick(t);
 }
 
+bool integer_runs_here() { return true; }
+
 }  // namespace
 
-// The batch in integer sweeps of sweep_steps steps, the last one shorter.
-void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+// The batch in integer sweeps of sweep_steps steps, the last one shorter,
+// with a progress report after each; the integer sweep needs no carry
+// buffer.
+void integer_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *,
+                   const batch_progress *progress)
 {
     for (int32_t done = 0; done < steps; done += sweep_steps) {
         const int count = steps - done < sweep_steps ? static_cast<int>(steps - done) : sweep_steps;
         integer_sweep(cell, len, count, values + done);
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(done + count) / steps);
     }
 }
+
+// The integer sweep's row of the path table.
+extern const sweep_path integer_path = {"integer", integer_batch, integer_runs_here, nullptr};
 
 }  // namespace text

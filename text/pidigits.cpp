@@ -9,6 +9,28 @@
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
+namespace {
+
+// Tells the observer of the part of a running batch that the batch reports,
+// as steps: those done before it and its share of its own. A share that
+// reaches the batch's end is left to the report after the batch.
+struct batch_part {
+    step_observer observer;
+    void *context;
+    int32_t before;  // steps done before the batch
+    int32_t steps;   // the batch's steps
+
+    static void report(void *context, double done)
+    {
+        const auto *part = static_cast<const batch_part *>(context);
+        const double steps_done = part->before + done * part->steps;
+        if (steps_done < part->before + part->steps)
+            part->observer(part->context, steps_done, false);
+    }
+};
+
+}  // namespace
+
 counted_string pidigits(int32_t n)
 {
     return pidigits_observed(n, nullptr, nullptr);
@@ -24,10 +46,16 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
         raise_run_time_error(range_error);
     const int32_t len = 10 * n / 3;
 
+    // The remainder array, and beside it the batches' carry buffer and step
+    // values.
     std::vector<int32_t> cell;
+    std::vector<float> carry;
+    std::vector<uint8_t> values;
     counted_string digits;
     try {
         cell.resize(static_cast<std::size_t>(len));
+        carry.resize(batch_carry_entries);
+        values.resize(max_batch_steps);
         digits.resize(static_cast<std::size_t>(n) + 1);
     } catch (const std::bad_alloc &) {
         raise_run_time_error(out_of_memory);
@@ -58,13 +86,14 @@ counted_string pidigits_observed(int32_t n, step_observer observer, void *contex
     const batch_function run_batch = chosen_path().batch;
     for (int32_t step = 0; step < n;) {
         const int32_t steps = n - step < max_batch_steps ? n - step : max_batch_steps;
-        uint8_t values[max_batch_steps];
-        run_batch(cell.data(), len, steps, values);
+        batch_part part{observer, context, step, steps};
+        const batch_progress progress{batch_part::report, &part};
+        run_batch(cell.data(), len, steps, values.data(), carry.data(), observer != nullptr ? &progress : nullptr);
         for (int32_t s = 0; s < steps; s++)
             decide(values[s]);
         step += steps;
         if (observer != nullptr)
-            observer(context, step);
+            observer(context, step, true);
     }
 
     // Digits still held are released unchanged: the predigit and its nines.

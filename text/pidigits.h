@@ -20,10 +20,13 @@ constexpr int32_t max_digit_count = 16953818;
 // before any memory is sought; memory that cannot be obtained raises 203.
 counted_string pidigits(int32_t n);
 
-// Called after each batch of steps with the number of steps done so far.
-using step_observer = void (*)(void *context, int32_t steps_done);
+// Told how far the steps have come: after each batch, with batch_end true,
+// the steps done so far; while a batch runs, with batch_end false, the steps
+// done before it and the part of the batch finished, a fraction of a step
+// included.
+using step_observer = void (*)(void *context, double steps_done, bool batch_end);
 
-// As above, calling observer (when not null) with context after each batch.
+// As above, calling observer (when not null) with context as the steps run.
 counted_string pidigits_observed(int32_t n, step_observer observer, void *context);
 
 }  // namespace PI_TEXT_WIDTH_NAMESPACE

@@ -1,29 +1,42 @@
-// The progress line of pi_text: while a long computation runs and standard
-// error is a terminal, one line there says how many of the steps are done,
-// the time elapsed and an estimate of the time left. It is erased before
-// anything else is written, a run-time error stop's message included. When
-// standard error is no terminal nothing is written and pidigits runs as it
-// does without an observer.
+// The progress line of a printing program: while a long computation runs and
+// standard error is a terminal, one line there says how many of the steps are
+// done, the time elapsed and an estimate of the time left. It is erased before
+// anything else is written, and when SIGINT or SIGTERM (on Windows, Ctrl-C,
+// Ctrl-Break or closing the console) ends the program while it shows. When
+// standard error is no terminal nothing is written, no handler is set, and
+// the computation runs as it does without an observer.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-
-#include "text/text_char.h"
+#include <string_view>
+#include "text/text_char.h"  // [form]
 
 namespace text {
-inline namespace PI_TEXT_WIDTH_NAMESPACE {
+inline namespace PI_TEXT_WIDTH_NAMESPACE {  // [form]
 
-// pidigits(n) with a progress line on standard error, erased when it returns.
+// [form] begin
+// pidigits(n) with the progress line, erased when it returns and before a
+// run-time error stop's message.
 counted_string pidigits_showing_progress(int32_t n);
+// [form] end
 
-// The longest line: two counts of 10 characters and two times of 12.
-constexpr int max_progress_line = 81;
+// The longest line: two counts of 13 characters ("2,147,483,647"), two times
+// of 12 (times are held at a billion seconds) and 37 of words.
+constexpr std::size_t max_progress_line = 87;
 
-// Writes the line for done of total steps and elapsed_seconds elapsed into
-// out (room for max_progress_line characters), as
-// "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:16 left", and returns
-// its length. done is taken as total when above it.
-int format_progress_line(char *out, int32_t done, int32_t total, double elapsed_seconds);
+// The text of the line for done of total steps and elapsed_seconds elapsed,
+// as "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:16 left"; done is
+// taken as total when above it, and a negative count as 0. Formed without
+// allocating, so that no want of memory can arise while the line is up.
+struct progress_text {
+    std::array<char, max_progress_line> chars{};
+    std::size_t length = 0;
 
-}  // namespace PI_TEXT_WIDTH_NAMESPACE
+    std::string_view view() const { return {chars.data(), length}; }
+};
+progress_text progress_line_text(int32_t done, int32_t total, double elapsed_seconds);
+
+}  // namespace PI_TEXT_WIDTH_NAMESPACE  // [form]
 }  // namespace text

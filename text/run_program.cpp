@@ -15,8 +15,52 @@
 #include "text/run_time_error.h"
 #include "text/text_output.h"
 
+#ifdef PI_QUIET
+#define PI_PROGRAM "pi_text_quiet"
+#else
+#define PI_PROGRAM "pi_text"
+#endif
+
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {
+
+namespace {
+
+// --help: these lines, each with its line end, on standard output.
+const text_char *const help_lines[] = {
+    PI_TEXT("usage: " PI_PROGRAM " #DIGITS [FILE]"),
+#ifdef PI_QUIET
+    PI_TEXT("Computes the same digits as pi_text #DIGITS and discards them: nothing"),
+    PI_TEXT("is written when it succeeds, and FILE is never opened. #DIGITS is a"),
+    PI_TEXT("decimal number, or hexadecimal after $, x or 0x, from 0 to 16953818."),
+#else
+    PI_TEXT("Writes 0 and the first #DIGITS digits of pi, then a line end, to"),
+    PI_TEXT("standard output, or into FILE, which is created, or emptied, first."),
+    PI_TEXT("#DIGITS is a decimal number, or hexadecimal after $, x or 0x, from 0"),
+    PI_TEXT("to 16953818."),
+#endif
+    PI_TEXT("  " PI_PROGRAM " --help     shows this text"),
+    PI_TEXT("  " PI_PROGRAM " --version  shows the version"),
+    PI_TEXT("The manual: man " PI_PROGRAM),
+};
+
+int show_help()
+{
+    for (const text_char *line : help_lines) {
+        write_text(stdout, line);
+        write_line_end(stdout);
+    }
+    return 0;
+}
+
+int show_version()
+{
+    write_text(stdout, PI_TEXT(PI_PROGRAM " (pi-spigot) " PI_VERSION));
+    write_line_end(stdout);
+    return 0;
+}
+
+}  // namespace
 
 int run_program(const parameters &params)
 {
@@ -27,6 +71,10 @@ int run_program(const parameters &params)
     }
 
     const counted_string &count = params[1];
+    if (count == PI_TEXT("--help"))
+        return show_help();
+    if (count == PI_TEXT("--version"))
+        return show_version();
     int32_t n;
     if (!parse_digit_count(count, &n)) {
         write_text(stdout, PI_TEXT("Invalid # digits: "));

@@ -1,12 +1,15 @@
-// The vector sweep for Advanced SIMD (NEON) on ARM64: 4 float or 2 double
-// lanes, with a fused multiply-add but no rounding mode per instruction.
+// The vector sweep with Advanced SIMD (NEON) on AArch64: the traits of its
+// float and double blocks, and its row of the path table.
 #include <arm_neon.h>
 
 #include "text/vector_sweep.h"
 
 namespace text {
-
 namespace {
+
+// [form] begin
+// The vector sweep for Advanced SIMD (NEON) on ARM64: 4 float or 2 double
+// lanes, with a fused multiply-add but no rounding mode per instruction.
 
 // One register of eight vectors. Of the shapes compared in the inner loop's
 // disassembly, one register of four vectors has the fewest instructions per
@@ -25,31 +28,44 @@ constexpr int neon_registers = 1, neon_vectors = 8;
 // 107,545), and with its four operations per update against five it needs no
 // separate floor. Its proof is in vector_sweep.h.
 struct neon_float {
-    typedef float elem;
-    typedef float32x4_t vec;
-    typedef int32_t ivec __attribute__((vector_size(16)));
+    using elem = float;
+    using vec = float32x4_t;
+    using ivec = int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = neon_registers, vectors = neon_vectors;
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
-    static constexpr int32_t last_float_cell = 220752;
+    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
 };
 
 struct neon_double {
-    typedef double elem;
-    typedef float64x2_t vec;
-    typedef int64_t ivec __attribute__((vector_size(16)));
+    using elem = double;
+    using vec = float64x2_t;
+    using ivec = int64_t __attribute__((vector_size(16)));
     static constexpr int lanes = 2, registers = neon_registers, vectors = neon_vectors;
     static constexpr quotient_rule rule = quotient_rule::nearest_fused;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
 };
+// [form] end
+
+// The batch over the whole array.
+void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
+{
+    vector_batch<neon_float, neon_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool neon_runs_here()
+{
+    return true;  // Advanced SIMD is part of every AArch64 processor
+}
+
+constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();
 
 }  // namespace
 
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<neon_float, neon_double>(cell, len, steps, values);
-}
-
-const vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();
+// The set's row of the path table.
+extern const sweep_path neon_path = {"neon", neon_batch, neon_runs_here, &neon_kernel};
 
 }  // namespace text

@@ -1,59 +1,46 @@
-// The path table and the choice of the path, made from what the processor and
-// the operating system support; nothing else (no setting, no environment)
-// takes part. GCC's checks of AVX2 and AVX-512 include the system's support
-// for the wider registers (XGETBV).
+// The path table and the choice of the path, made from what the processor
+// and the operating system support; nothing else (no setting, no
+// environment) takes part.
 #include "text/sweep_paths.h"
 
 namespace text {
 
-namespace {
-
-const sweep_path paths[] = {
-#ifdef PI_SWEEP_AVX512
-    {"avx512", avx512_batch, [] {
-         __builtin_cpu_init();
-         return __builtin_cpu_supports("avx512f") != 0;
-     }, &avx512_kernel},
-#endif
-#ifdef PI_SWEEP_AVX2
-    {"avx2", avx2_batch, [] {
-         __builtin_cpu_init();
-         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-     }, &avx2_kernel},
-#endif
-#ifdef PI_SWEEP_SSE2
-    {"sse2", sse2_batch, [] {
-         __builtin_cpu_init();
-         return __builtin_cpu_supports("sse2") != 0;
-     }, &sse2_kernel},
-#endif
-#ifdef PI_SWEEP_NEON
-    {"neon", neon_batch, [] { return true; }, &neon_kernel},  // part of every AArch64 processor
-#endif
-    {"integer", integer_batch, [] { return true; }, nullptr},
-};
-
-}  // namespace
+// The rows, each defined by the source of its path: one per set of the
+// build's list (pi_sweep_sets.inc, made by cmake/vector_sweeps.cmake from
+// PI_SWEEP_SETS), then the integer sweep.
+#define PI_SWEEP_SET(set) extern const sweep_path set##_path;
+#include "pi_sweep_sets.inc"
+#undef PI_SWEEP_SET
+extern const sweep_path integer_path;
 
 std::span<const sweep_path> sweep_paths()
 {
-    return paths;
+    // Copied on the first call, when the rows (constants) are in place.
+    static const sweep_path table[] = {
+#define PI_SWEEP_SET(set) set##_path,
+#include "pi_sweep_sets.inc"
+#undef PI_SWEEP_SET
+        integer_path,
+    };
+    return table;
 }
 
 const sweep_path &chosen_path()
 {
-    static const sweep_path &chosen = [] () -> const sweep_path & {
-        for (const sweep_path &path : paths)
+    // The integer row, last, always runs.
+    static const sweep_path &chosen = []() -> const sweep_path & {
+        const std::span<const sweep_path> table = sweep_paths();
+        for (const sweep_path &path : table)
             if (path.runs_here())
                 return path;
-        return paths[std::size(paths) - 1];
+        return table.back();
     }();
     return chosen;
 }
 
 const sweep_path *find_path(std::string_view name)
 {
-    for (const sweep_path &path : paths)
+    for (const sweep_path &path : sweep_paths())
         if (name == path.name)
             return &path;
     return nullptr;

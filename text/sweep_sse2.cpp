@@ -1,13 +1,16 @@
-// The vector sweep for SSE2: 4 float or 2 double lanes, no fused multiply-add.
-// Without fusing, mul_add rounds twice; its product and sum are exact all the
-// same (see vector_sweep.h).
+// The vector sweep with SSE2: the traits of its float and double blocks,
+// and its row of the path table.
 #include <emmintrin.h>
 
 #include "text/vector_sweep.h"
 
 namespace text {
-
 namespace {
+
+// [form] begin
+// The vector sweep for SSE2: 4 float or 2 double lanes, no fused multiply-add.
+// Without fusing, mul_add rounds twice; its product and sum are exact all the
+// same (see vector_sweep.h).
 
 // Many vectors per register (chains of updates in flight) and few registers:
 // on x86-64, with its 16 vector registers, two registers of six vectors in
@@ -22,12 +25,12 @@ constexpr int float_registers = 2, float_vectors = 6, double_registers = 2, doub
 #endif
 
 struct sse2_float {
-    typedef float elem;
-    typedef __m128 vec;
-    typedef int32_t ivec __attribute__((vector_size(16)));
+    using elem = float;
+    using vec = __m128;
+    using ivec = int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = float_registers, vectors = float_vectors;
     static constexpr quotient_rule rule = quotient_rule::floor_half;
-    static constexpr int32_t last_float_cell = 107545;
+    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     // Truncation is the floor: the values are not negative.
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }
@@ -39,24 +42,38 @@ struct sse2_float {
 };
 
 struct sse2_double {
-    typedef double elem;
-    typedef __m128d vec;
-    typedef int64_t ivec __attribute__((vector_size(16)));
-    typedef int32_t quotients __attribute__((vector_size(8)));
+    using elem = double;
+    using vec = __m128d;
+    using ivec = int64_t __attribute__((vector_size(16)));
+    using quotients = int32_t __attribute__((vector_size(8)));
     static constexpr int lanes = 2, registers = double_registers, vectors = double_vectors;
     static constexpr quotient_rule rule = quotient_rule::floor_half;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
     static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
 };
+// [form] end
+
+// The batch over the whole array.
+void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                const batch_progress *progress)
+{
+    vector_batch<sse2_float, sse2_double>(cell, len, steps, values, carry, progress);
+}
+
+// Compiled with the set's flags, yet called on every processor: it holds no
+// vector code (the tests on emulated processors without the set run it).
+bool sse2_runs_here()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+
+constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();
 
 }  // namespace
 
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
-{
-    vector_batch<sse2_float, sse2_double>(cell, len, steps, values);
-}
-
-const vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();
+// The set's row of the path table.
+extern const sweep_path sse2_path = {"sse2", sse2_batch, sse2_runs_here, &sse2_kernel};
 
 }  // namespace text

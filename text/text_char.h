@@ -13,7 +13,7 @@
 #elif PI_TEXT_WIDTH == 8
 #define PI_TEXT_WIDTH_NAMESPACE width8
 #else
-#error "PI_TEXT_WIDTH must be 8 or 16"
+#error "define PI_TEXT_WIDTH as 8 or 16, the width of the text_form library linked"
 #endif
 
 namespace text {

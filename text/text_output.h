@@ -25,8 +25,10 @@ public:
     text_file &operator=(const text_file &) = delete;
     ~text_file();
 
-    // Creates the file named name; false when the system refuses it. Memory
-    // that the system lacks for it raises run-time error 203.
+    // Creates the file named name, on a descriptor above the standard ones
+    // (0 to 2) even when one of those is closed; false when the system
+    // refuses it. Memory that the system lacks for it raises run-time error
+    // 203.
     bool create(const counted_string &name);
 
     std::FILE *stream() const { return stream_; }

@@ -1,13 +1,35 @@
-// The exact vector sweep of the text form, written once for every vector
-// width. Included only by the instruction-set sources (sweep_sse2.cpp,
-// sweep_avx2.cpp, sweep_avx512.cpp, sweep_neon.cpp), each compiled with its
-// own flags and giving the traits of its set.
+// The exact vector sweep, written once for every vector width. Included only
+// by the per-set sources (sweep_<set>.cpp), each compiled with its set's
+// flags and giving the traits of its float and double blocks.
 //
 // Everything here has internal linkage and uses no library function that is
 // inline or a template: such a function, compiled here with AVX-512 enabled,
 // could be the copy the linker keeps for the generic code, and that would
 // fault on a processor without AVX-512.
 //
+// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
+// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
+// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
+// -i for the nearest rules); s a step of the batch, t a tick of a block.
+// y = x - i and h = v - i: the nearest rules only.  // [form]
+// y = x + o and h = 10v + o.  // [form]
+// y = x + o and h = v + o.  // [form]
+//
+// Block kinds.
+//   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
+// kernel uses, from the bottom up: float blocks from cell 1, double blocks
+// above (vec of half the lanes). Each kind may hold cells up to its
+// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
+// the top kind every cell), and its range ends at range_end: where the array
+// ends within it, else after the last whole block within it. The next kind
+// starts there. The top block of a range may reach into virtual cells above
+// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
+// there, far inside the float range, since last_float_cell plus a block is.
+// The kernels run the ranges from the top one down, each block all the steps
+// of the batch before the next.
+//
+// [form] begin
 // Traits. Each source gives one struct for float blocks and one for double
 // blocks, with these members:
 //   elem             the lane type, float or double
@@ -32,13 +54,6 @@
 //   shift_down(lo, hi) (SSE2) lanes 1.. of lo down one lane, lane 0 of hi
 //                    into the top lane, where the generic shuffle would not
 //                    compile to the set's best shuffles
-//
-// Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
-// d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
-// x = 10v + (i+1)c; q = floor(x/d), the carry out; y = x + o, what the rule
-// divides, and h = v + o, what the lanes hold, with the rule's offset o:
-// 1/2 for the floor rules, -i for the nearest rule; s a step of the batch,
-// t a tick of a block; block = lanes * registers * vectors cells.
 //
 // Layout.
 //   Cells 1..len-1 are cut into blocks of `block` consecutive cells from
@@ -150,50 +165,105 @@
 // block. The top lane reads up to carry[steps + L - 1]: the carry_padding
 // entries past the batch are zero and never written, so no tick tests a
 // bound.
-//
-// Float/double split.
-//   Float blocks cover cells 1 .. float_end-1 and double blocks cells
-// float_end .. len-1, where float_end = len when len-1 <= last_float_cell and
-// 1 + (last_float_cell / float_block) * float_block otherwise. The top float
-// block may then reach into virtual cells above len-1, which hold 0 and stay
-// 0: y is 1/2 or -i there, within the float range, since last_float_cell +
-// float_block is far below its end.
+// [form] end
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "text/sweep_paths.h"
 
 namespace text {
 namespace {
 
+// [form] begin
 // Entries of the carry buffer past the batch's last step, zero: the top lane
 // reads up to L - 1 entries ahead. At least the most lanes of any block.
 constexpr int32_t carry_padding = 64;
+// [form] end
 
-// Cells per block, and lanes per block register.
-template <class V>
-constexpr int32_t block = V::lanes * V::registers * V::vectors;
-template <class V>
-constexpr int block_lanes = V::lanes * V::vectors;
+// Cells per block.
+template <class traits>
+constexpr int32_t block = traits::lanes * traits::registers * traits::vectors;  // [form]
 
-// The kernel's constants, for the path table, from the traits the batch uses.
-template <class F, class D>
-constexpr vector_kernel kernel_constants()
+// The highest cell whose float quotient the rule gets right (Quotient rule
+// and float range).
+constexpr int32_t float_reach(quotient_rule rule)
 {
-    return {F::rule, D::rule, F::last_float_cell, block<F>, block<D>};
+    switch (rule) {
+    case quotient_rule::nearest_unfused:
+        return 110375;
+    case quotient_rule::nearest_fused:
+        return 220752;
+    case quotient_rule::floor_half:
+        return 107545;
+    case quotient_rule::floor_half_down_fused:
+        return 215092;
+    }
+    return 0;
 }
 
+// The kernel's constants for its row of the path table, from the traits of
+// its blocks: float blocks from cell 1 through last_float_cell, double blocks
+// above.
+template <class float_traits, class double_traits>
+constexpr vector_kernel kernel_constants()
+{
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    return {2,
+            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
+             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+}
+
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
+// The carry buffer (batch_carry_entries floats): the carries, then room for
+// the constants of the block running, aligned for any vector.
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [form]
+static_assert(carry_entries <= batch_carry_entries);
+constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
+inline void *constants_area(float *carry)
+{
+    const uintptr_t past = reinterpret_cast<uintptr_t>(carry + carry_entries);
+    return reinterpret_cast<void *>((past + 63) & ~static_cast<uintptr_t>(63));
+}
+
+// The three kinds of tick (Masked lanes): the first ramp ticks are masked and
+// hand no carry down, the steady ones neither mask nor test, the last ramp
+// ticks mask.
+struct start_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = false;
+};
+struct steady_tick {
+    static constexpr bool masked = false;
+    static constexpr bool hands_down = true;
+};
+struct end_ramp {
+    static constexpr bool masked = true;
+    static constexpr bool hands_down = true;
+};
+
+// [form] begin
+// Lanes per block register.
+template <class traits>
+constexpr int block_lanes = traits::lanes * traits::vectors;
+
 // Whether the rule's offset o is -i (per cell) rather than 1/2.
-template <class V>
-constexpr bool offset_per_cell = V::rule == quotient_rule::nearest_fused;
+template <class traits>
+constexpr bool offset_per_cell = traits::rule == quotient_rule::nearest_fused;
 
 // The offset o of cell i: h = v + o, y = x + o.
-template <class V>
-inline typename V::elem offset(int32_t i)
+template <class traits>
+inline typename traits::elem offset(int32_t i)
 {
-    typedef typename V::elem elem;
-    if constexpr (offset_per_cell<V>)
+    using elem = typename traits::elem;
+    if constexpr (offset_per_cell<traits>)
         return -static_cast<elem>(i);
     else
         return static_cast<elem>(0.5);
@@ -205,7 +275,7 @@ template <int N, int... I>
 struct make_index_list : make_index_list<N - 1, N - 1, I...> {};
 template <int... I>
 struct make_index_list<0, I...> {
-    typedef index_list<I...> type;
+    using type = index_list<I...>;
 };
 
 // Lanes 1.. of low moved down one lane, lane 0 of high into the top lane.
@@ -216,79 +286,79 @@ __attribute__((always_inline)) inline vec shift_down(vec low, vec high, index_li
 }
 
 // The traits' own shift where they have one, a vector shuffle otherwise.
-template <class V>
-__attribute__((always_inline)) inline typename V::vec shift_down(typename V::vec low, typename V::vec high)
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec shift_down(typename traits::vec low, typename traits::vec high)
 {
-    if constexpr (requires { V::shift_down(low, high); })
-        return V::shift_down(low, high);
+    if constexpr (requires { traits::shift_down(low, high); })
+        return traits::shift_down(low, high);
     else
-        return shift_down(low, high, typename make_index_list<V::lanes>::type());
+        return shift_down(low, high, typename make_index_list<traits::lanes>::type());
 }
 
 // q = floor(x/d) from y and r = fl(1/d), by the traits' rule.
-template <class V>
-__attribute__((always_inline)) inline typename V::vec quotient(typename V::vec y, typename V::vec r)
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec quotient(typename traits::vec y, typename traits::vec r)
 {
-    typedef typename V::vec vec;
-    typedef typename V::elem elem;
-    if constexpr (V::rule == quotient_rule::floor_half) {
-        return V::floor(y * r);
-    } else if constexpr (V::rule == quotient_rule::floor_half_down_fused) {
-        return V::quotient(y, r);
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
+    if constexpr (traits::rule == quotient_rule::floor_half) {
+        return traits::floor(y * r);
+    } else if constexpr (traits::rule == quotient_rule::floor_half_down_fused) {
+        return traits::quotient(y, r);
     } else {
-        static_assert(V::rule == quotient_rule::nearest_fused);
+        static_assert(traits::rule == quotient_rule::nearest_fused);
         // M = 1.5*2^23 or 1.5*2^52.
         const vec round = vec{} + (sizeof(elem) == 4 ? static_cast<elem>(12582912.0) : static_cast<elem>(6755399441055744.0));
-        return V::mul_add(y, r, round) - round;
+        return traits::mul_add(y, r, round) - round;
     }
 }
 
 // The lanes of yes where mask is set, the others of no.
-template <class V>
-__attribute__((always_inline)) inline typename V::vec blend(typename V::ivec mask, typename V::vec yes,
-                                                            typename V::vec no)
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec blend(typename traits::ivec mask, typename traits::vec yes,
+                                                            typename traits::vec no)
 {
-    typedef typename V::ivec ivec;
-    typedef typename V::vec vec;
+    using ivec = typename traits::ivec;
+    using vec = typename traits::vec;
     return (vec)(((ivec)yes & mask) | ((ivec)no & ~mask));
 }
 
 // The constants of the cells of one vector: i+1, fl(1/d), -d and, for the
 // nearest rule, 9i.
-template <class V>
+template <class traits>
 struct cell_constants {
-    typename V::vec multiplier, reciprocal, minus_divisor, nine_i;
+    typename traits::vec multiplier, reciprocal, minus_divisor, nine_i;
 };
 
 // One tick of a block: h[r][k] holds the cells, c[k] the carries into the top
 // register. Returns the carry out of lane 0 and shifts the carries down one
 // lane, carry_above into the top lane. With masked, only the lanes set in
 // mask[k] keep their new values.
-template <class V, bool masked>
-__attribute__((always_inline)) inline typename V::elem
-tick(typename V::vec (&h)[V::registers][V::vectors], typename V::vec (&c)[V::vectors],
-     const cell_constants<V> (&table)[V::registers][V::vectors], const typename V::ivec *mask,
-     typename V::elem carry_above)
+template <class traits, class kind>
+__attribute__((always_inline)) inline typename traits::elem
+tick(typename traits::vec (&h)[traits::registers][traits::vectors], typename traits::vec (&c)[traits::vectors],
+     const cell_constants<traits> (&table)[traits::registers][traits::vectors], const typename traits::ivec *mask,
+     typename traits::elem carry_above)
 {
-    typedef typename V::vec vec;
-    typedef typename V::elem elem;
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
     const vec ten = vec{} + static_cast<elem>(10);
     const vec minus_nine_halves = vec{} - static_cast<elem>(4.5);
 #pragma GCC unroll 16
-    for (int r = V::registers - 1; r >= 0; r--) {
+    for (int r = traits::registers - 1; r >= 0; r--) {
 #pragma GCC unroll 16
-        for (int k = 0; k < V::vectors; k++) {
-            const cell_constants<V> &cell = table[r][k];
+        for (int k = 0; k < traits::vectors; k++) {
+            const cell_constants<traits> &cell = table[r][k];
             vec minus_nine_o;
-            if constexpr (offset_per_cell<V>)
+            if constexpr (offset_per_cell<traits>)
                 minus_nine_o = cell.nine_i;
             else
                 minus_nine_o = minus_nine_halves;
-            const vec y = V::mul_add(c[k], cell.multiplier, V::mul_add(h[r][k], ten, minus_nine_o));
-            const vec q = quotient<V>(y, cell.reciprocal);
-            const vec next = V::mul_add(q, cell.minus_divisor, y);
-            if constexpr (masked)
-                h[r][k] = blend<V>(mask[k], next, h[r][k]);
+            const vec y = traits::mul_add(c[k], cell.multiplier, traits::mul_add(h[r][k], ten, minus_nine_o));
+            const vec q = quotient<traits>(y, cell.reciprocal);
+            const vec next = traits::mul_add(q, cell.minus_divisor, y);
+            if constexpr (kind::masked)
+                h[r][k] = blend<traits>(mask[k], next, h[r][k]);
             else
                 h[r][k] = next;
             c[k] = q;
@@ -296,24 +366,28 @@ tick(typename V::vec (&h)[V::registers][V::vectors], typename V::vec (&c)[V::vec
     }
     const elem out = c[0][0];
 #pragma GCC unroll 16
-    for (int k = 0; k + 1 < V::vectors; k++)
-        c[k] = shift_down<V>(c[k], c[k + 1]);
-    c[V::vectors - 1] = shift_down<V>(c[V::vectors - 1], vec{} + carry_above);
+    for (int k = 0; k + 1 < traits::vectors; k++)
+        c[k] = shift_down<traits>(c[k], c[k + 1]);
+    c[traits::vectors - 1] = shift_down<traits>(c[traits::vectors - 1], vec{} + carry_above);
     return out;
 }
 
 // Runs the block of cells from base up through all steps of the batch,
 // taking each step's carry from the block above from carry[] and leaving
 // there its carry into the block below.
-template <class V>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry)
+template <class traits>
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
 {
-    typedef typename V::vec vec;
-    typedef typename V::ivec ivec;
-    typedef typename V::elem elem;
-    constexpr int R = V::registers, K = V::vectors, W = V::lanes, L = block_lanes<V>;
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    using elem = typename traits::elem;
+    constexpr int R = traits::registers, K = traits::vectors, W = traits::lanes, L = block_lanes<traits>;
 
-    cell_constants<V> table[R][K];
+    // In the carry buffer's room past the carries, not on the stack.
+    using constants_table = cell_constants<traits>[R][K];
+    static_assert(sizeof(constants_table) <= constants_room);
+    constants_table *__restrict constants = static_cast<constants_table *>(room);
+    constants_table &table = *constants;
     vec h[R][K];
     ivec lane_index[K];
     for (int k = 0; k < K; k++)
@@ -327,7 +401,7 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
                 multiplier[j] = static_cast<elem>(i + 1);
                 divisor[j] = static_cast<elem>(2 * i + 1);
                 nine_i[j] = static_cast<elem>(9 * i);
-                held[j] = static_cast<elem>(i < len ? cell[i] : 0) + offset<V>(i);
+                held[j] = static_cast<elem>(i < len ? cell[i] : 0) + offset<traits>(i);
             }
             table[r][k].multiplier = multiplier;
             table[r][k].reciprocal = (vec{} + static_cast<elem>(1)) / divisor;  // correctly rounded
@@ -344,19 +418,19 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
     };
 
     vec c[K] = {};
-    c[K - 1] = shift_down<V>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
+    c[K - 1] = shift_down<traits>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
     int32_t t = 0;
     for (; t < L - 1; t++) {  // no step has reached lane 0 yet
         ivec mask[K];
         ramp_mask(t, mask);
-        tick<V, true>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
+        tick<traits, start_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
     }
     for (; t < steps; t++)  // every lane within the batch
-        carry[t - (L - 1)] = static_cast<float>(tick<V, false>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
+        carry[t - (L - 1)] = static_cast<float>(tick<traits, steady_tick>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
     for (; t <= steps + L - 2; t++) {  // the top lanes done
         ivec mask[K];
         ramp_mask(t, mask);
-        carry[t - (L - 1)] = static_cast<float>(tick<V, true>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
+        carry[t - (L - 1)] = static_cast<float>(tick<traits, end_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
     }
 
     for (int r = 0; r < R; r++)
@@ -364,36 +438,49 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *c
             for (int j = 0; j < W; j++) {
                 const int32_t i = base + (k * W + j) * R + r;
                 if (i < len)
-                    cell[i] = static_cast<int32_t>(h[r][k][j] - offset<V>(i));
+                    cell[i] = static_cast<int32_t>(h[r][k][j] - offset<traits>(i));
             }
 }
 
 // A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
-// double blocks D from the top down, the float blocks F below them, cell 0
+// double blocks from the top down, the float blocks below them, cell 0
 // last.
-template <class F, class D>
-void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+template <class float_traits, class double_traits>
+void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  const batch_progress *progress)
 {
-    constexpr int32_t float_block = block<F>;
-    constexpr int32_t double_block = block<D>;
-    static_assert(block_lanes<F> <= carry_padding && block_lanes<D> <= carry_padding);
+    constexpr int32_t float_block = block<float_traits>;
+    constexpr int32_t double_block = block<double_traits>;
+    static_assert(block_lanes<float_traits> <= carry_padding && block_lanes<double_traits> <= carry_padding);
+    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
 
     // The carry of each step into the top block is 0, and so is every entry
     // past the last step.
-    if (len == 0)  // no units cell: no step has a value, as in the integer sweep
+    if (len == 0) {  // no units cell: every step's value is 0, as in the integer sweep
+        for (int32_t s = 0; s < steps; s++)
+            values[s] = 0;
         return;
-    float carry[max_batch_steps + carry_padding];
+    }
     for (int32_t s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
+    void *room = constants_area(carry);
+    // After each block, the share of the cells done so far.
+    auto block_done = [&](int32_t base) {
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(len - base) / (len - 1));
+    };
 
-    const int32_t float_end =
-        len - 1 <= F::last_float_cell ? len : 1 + (F::last_float_cell / float_block) * float_block;
+    const int32_t float_end = range_end(1, float_traits::last_float_cell, float_block, len);
     const int32_t float_blocks = (float_end - 1 + float_block - 1) / float_block;
     const int32_t double_blocks = (len - float_end + double_block - 1) / double_block;
-    for (int32_t b = double_blocks - 1; b >= 0; b--)
-        run_block<D>(cell, len, float_end + b * double_block, steps, carry);
-    for (int32_t b = float_blocks - 1; b >= 0; b--)
-        run_block<F>(cell, len, 1 + b * float_block, steps, carry);
+    for (int32_t b = double_blocks - 1; b >= 0; b--) {
+        run_block<double_traits>(cell, len, float_end + b * double_block, steps, carry, room);
+        block_done(float_end + b * double_block);
+    }
+    for (int32_t b = float_blocks - 1; b >= 0; b--) {
+        run_block<float_traits>(cell, len, 1 + b * float_block, steps, carry, room);
+        block_done(1 + b * float_block);
+    }
 
     int32_t units = cell[0];
     for (int32_t s = 0; s < steps; s++) {
@@ -403,6 +490,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
     }
     cell[0] = units;
 }
+// [form] end
 
 }  // namespace
 }  // namespace text

@@ -12,6 +12,23 @@ namespace {
 const std::string usage = "usage: pi #DIGITS [FILE]";
 const std::string ten = exact_text(10) + "\n";
 const std::string old = "previous content, longer than the digits\n";
+const std::string version = PITEST_TEXT_OF(PI_PROJECT_VERSION);
+
+const std::string help =
+    "usage: pi_buffer #DIGITS [FILE]\n"
+    "Writes 0 and the first #DIGITS digits of pi (0 to 16953818), then a line\n"
+    "end, to standard output, or into FILE, which is created, or emptied once\n"
+    "the digits are ready.\n"
+    "  pi_buffer --help     shows this text\n"
+    "  pi_buffer --version  shows the version\n"
+    "The manual: man pi_buffer\n";
+const std::string quiet_help =
+    "usage: pi_buffer_quiet #DIGITS [FILE]\n"
+    "Computes the same digits as pi_buffer #DIGITS (0 to 16953818) and discards\n"
+    "them: nothing is written when it succeeds, and FILE is never opened.\n"
+    "  pi_buffer_quiet --help     shows this text\n"
+    "  pi_buffer_quiet --version  shows the version\n"
+    "The manual: man pi_buffer_quiet\n";
 
 const Case cases[] = {
     // name                  program      arguments             stdout  stderr  exit  out.txt before, after
@@ -67,6 +84,64 @@ const Case cases[] = {
      .err = "Out of memory\n", .code = 4, .before = old, .after = old, .memory_limit = true},
     {.name = "quiet_out_of_memory", .program = P::quiet, .args = {"16953818"}, .out = "",
      .err = "Out of memory\n", .code = 4, .memory_limit = true},
+
+    // --help and --version: only as the first argument, and only so spelt
+    {"help",                 P::printing, {"--help"},           help, "", 0},
+    {"version",              P::printing, {"--version"},        "pi_buffer (pi-spigot) " + version + "\n", "", 0},
+    {"quiet_help",           P::quiet,    {"--help"},           quiet_help, "", 0},
+    {"quiet_version",        P::quiet,    {"--version"},        "pi_buffer_quiet (pi-spigot) " + version + "\n", "", 0},
+    {.name = "help_file_untouched", .program = P::printing, .args = {"--help", "out.txt", "x"}, .out = help,
+     .err = "", .code = 0, .before = old, .after = old},
+    {"version_file_not_made", P::printing, {"--version", "out.txt"}, "pi_buffer (pi-spigot) " + version + "\n", "", 0},
+    {.name = "help_stdout_full", .program = P::printing, .args = {"--help"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::full},
+    {.name = "quiet_version_stdout_closed", .program = P::quiet, .args = {"--version"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::closed},
+    {"short_h",              P::printing, {"-h"},               "0\n", "", 0},
+    {"help_upper_case",      P::printing, {"--HELP"},           "0\n", "", 0},
+    {"help_with_value",      P::printing, {"--help=x"},         "0\n", "", 0},
+    {"help_one_dash",        P::printing, {"-help"},            "0\n", "", 0},
+    {"help_blank_after",     P::printing, {"--help "},          "0\n", "", 0},
+    {"version_capital",      P::printing, {"--Version"},        "0\n", "", 0},
+    {"quiet_short_h",        P::quiet,    {"-h"},               "", "", 0},
+    {.name = "help_as_file", .program = P::printing, .args = {"10", "--help"}, .out = "", .err = "", .code = 0,
+     .others = {{"--help", ten}}},
+    {.name = "version_as_file", .program = P::printing, .args = {"10", "--version"}, .out = "", .err = "",
+     .code = 0, .others = {{"--version", ten}}},
+    {"quiet_help_second",    P::quiet,    {"10", "--help"},     "", "", 0},
+
+    // FILE checked before the computation: refused at once, and left as it was
+    {.name = "dir_missing_at_once", .program = P::printing, .args = {"1000000", "missing/out.txt"}, .out = "",
+     .err = "Cannot open missing/out.txt\n", .code = 2, .within_ms = 1000},
+    {.name = "folder_at_once", .program = P::printing, .args = {"1000000", "folder"}, .out = "",
+     .err = "Cannot open folder\n", .code = 2, .within_ms = 1000},
+    {.name = "below_a_file_at_once", .program = P::printing, .args = {"1000000", "out.txt/x"}, .out = "",
+     .err = "Cannot open out.txt/x\n", .code = 2, .before = old, .after = old, .within_ms = 1000},
+    {.name = "empty_name_at_once", .program = P::printing, .args = {"1000000", ""}, .out = "",
+     .err = "Cannot open \n", .code = 2, .within_ms = 1000},
+    {.name = "cannot_create_at_once", .program = P::printing, .args = {"1000000", "/proc/pi-out.txt"}, .out = "",
+     .err = "Cannot open /proc/pi-out.txt\n", .code = 2, .within_ms = 1000},
+    {"file_dev_null",        P::printing, {"10", "/dev/null"},  "", "", 0},
+    {.name = "quiet_file_refused_ignored", .program = P::quiet, .args = {"10", "missing/out.txt"}, .out = "",
+     .err = "", .code = 0},
+    {.name = "out_of_memory_no_file", .program = P::printing, .args = {"16953818", "out.txt"}, .out = "",
+     .err = "Out of memory\n", .code = 4, .memory_limit = true},
+
+    // each standard stream closed in turn: FILE holds the digits and nothing else
+    {.name = "file_stdin_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .before = old, .after = ten, .closed = {0}},
+    {.name = "file_stdout_closed_new", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .after = ten, .stdout_to = S::closed},
+    {.name = "file_stderr_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .before = old, .after = ten, .closed = {2}},
+    {.name = "file_all_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .after = ten, .stdout_to = S::closed, .closed = {0, 2}},
+    {.name = "refused_stderr_closed", .program = P::printing, .args = {"10", "missing/out.txt"}, .out = "",
+     .err = "", .code = 2, .closed = {2}},
+    {.name = "file_full_stderr_closed", .program = P::printing, .args = {"10", "/dev/full"}, .out = "",
+     .err = "", .code = 2, .closed = {2}},
+    {.name = "out_of_memory_stderr_closed", .program = P::printing, .args = {"16953818", "out.txt"}, .out = "",
+     .err = "", .code = 4, .before = old, .after = old, .memory_limit = true, .closed = {0, 2}},
 };
 
 class BufferPrograms : public pitest::BlackBox {};

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "kernel_harness.h"
+#include "path_table.h"
+
+static_assert(buffer::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
 
 namespace {
 
@@ -65,29 +68,10 @@ TEST_P(BufferVectorSweep, SameAsIntegerSweep)
 
 INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
 
-// The table: the vector rows widest first, the integer sweep last, each name
-// found; the chosen path is the first row that runs here.
-TEST(BufferSweepPaths, TableAndChoice)
+// The table as the build's list of sets makes it (path_table.h).
+TEST(BufferPathTable, RowsOfTheBuildAndChoice)
 {
-    const auto rows = buffer::sweep_paths();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_STREQ(rows.back().name, "integer");
-    EXPECT_EQ(rows.back().kernel, nullptr);
-    EXPECT_TRUE(rows.back().runs_here());
-    int32_t wider = INT32_MAX;
-    for (const buffer::sweep_path &row : rows) {
-        EXPECT_EQ(buffer::find_path(row.name), &row);
-        if (row.kernel != nullptr) {
-            EXPECT_LE(row.kernel->float_block, wider) << row.name << " is listed after a narrower path";
-            wider = row.kernel->float_block;
-        }
-    }
-    EXPECT_EQ(buffer::find_path("no such path"), nullptr);
-    const buffer::sweep_path *first_running = nullptr;
-    for (const buffer::sweep_path &row : rows)
-        if (first_running == nullptr && row.runs_here())
-            first_running = &row;
-    EXPECT_EQ(&buffer::chosen_path(), first_running);
+    pitest::expect_path_table(buffer::sweep_paths(), buffer::find_path, buffer::chosen_path);
 }
 
 }  // namespace

@@ -1,11 +1,21 @@
-# cmake -DPAGES=page;... -Dpi_buffer=path -Dpi_stream=path -Dpi_text=path -P examples.cmake
-# Runs the examples of the manual pages and compares what the programs print:
+# cmake -DPAGES=page;... -DDOCS=file.md;... -DREQUIRED=file;...
+#       -Dpi_buffer=path -Dpi_stream=path -Dpi_text=path -P examples.cmake
+# Runs the examples of the manual pages and of the Markdown documents and
+# compares what the programs print. In a manual page:
 #   .Ql PROGRAM ARG / prints / .Ql TEXT                 the whole output is TEXT
 #   .Ql PROGRAM ARG / ends in / .Ql TEXT                the output ends in TEXT
 #   .Ql PROGRAM ARG / prints the same as / .Ql PROGRAM ARG2
 #   $ PROGRAM ARGS... in a literal block, then the output line, if any
-# (the output without its one line end). A page in which none is found fails,
-# so that a change of wording cannot turn the check off.
+# (the output without its one line end). In a Markdown document, where the
+# commands run through sh, so that they must be quoted as typed:
+#   an indented block whose lines start with "    $ ": each $ line a command,
+#   the lines up to the next one its output (standard output and standard
+#   error together); the commands of a block run in one shell, in turn
+#   `PROGRAM ARGS` prints `TEXT`, `PROGRAM ARGS` ends in `…TEXT`,
+#   `PROGRAM ARGS` prints the same as `PROGRAM ARGS2`   in the text
+# A page, or a document in REQUIRED, in which none is found fails, so that a
+# change of wording cannot turn the check off.
+cmake_policy(VERSION 3.25)
 set(failed FALSE)
 
 # run(OUT COMMAND_LINE): the standard output of one of the printing programs,
@@ -100,6 +110,199 @@ foreach(page ${PAGES})
     set(failed TRUE)
   endif()
 endforeach()
+
+# The programs by name, for sh: their folders first on PATH.
+set(program_path "")
+foreach(program pi_buffer pi_stream pi_text)
+  get_filename_component(dir "${${program}}" DIRECTORY)
+  string(APPEND program_path "${dir}:")
+endforeach()
+string(APPEND program_path "$ENV{PATH}")
+
+# A document's text is split into a CMake list of lines, which would split
+# at ";" and keep "[...]" together: it is held with these replaced.
+macro(encode var)
+  string(REPLACE ";" "<semicolon>" ${var} "${${var}}")
+  string(REPLACE "[" "<left bracket>" ${var} "${${var}}")
+  string(REPLACE "]" "<right bracket>" ${var} "${${var}}")
+endmacro()
+macro(decode var)
+  string(REPLACE "<semicolon>" ";" ${var} "${${var}}")
+  string(REPLACE "<left bracket>" "[" ${var} "${${var}}")
+  string(REPLACE "<right bracket>" "]" ${var} "${${var}}")
+endmacro()
+
+# run_shell(OUT COMMAND...): runs the (encoded) commands one after another in
+# one sh, in an empty scratch folder; OUT is the list of their outputs,
+# standard output and standard error together, CR LF read as LF, the one
+# final line end dropped, encoded ("<nothing>" for none: a CMake list cannot
+# end in an empty element).
+function(run_shell out)
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/examples-scratch)
+  file(REMOVE_RECURSE ${scratch})
+  file(MAKE_DIRECTORY ${scratch})
+  # Between two commands a marker is printed; $? is kept across it.
+  set(script "status=0\n")
+  set(count 0)
+  foreach(command ${ARGN})
+    decode(command)
+    string(APPEND script "printf '\\n@@example ${count}@@\\n'\n(exit $status)\n${command}\nstatus=$?\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  string(APPEND script "printf '\\n@@example ${count}@@\\n'\n")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/examples-script.sh "${script}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${program_path}" sh ${CMAKE_CURRENT_BINARY_DIR}/examples-script.sh
+    WORKING_DIRECTORY ${scratch} OUTPUT_VARIABLE text ERROR_VARIABLE text)
+  set(outputs "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR next "${i} + 1")
+    string(FIND "${text}" "@@example ${i}@@\n" start)
+    string(FIND "${text}" "\n@@example ${next}@@" end)
+    if(start EQUAL -1 OR end EQUAL -1)
+      set(output "<the shell stopped before this command>")
+    else()
+      string(LENGTH "@@example ${i}@@\n" marker)
+      math(EXPR start "${start} + ${marker}")
+      math(EXPR length "${end} - ${start}")
+      string(SUBSTRING "${text}" ${start} ${length} output)
+      string(REPLACE "\r\n" "\n" output "${output}")
+      string(REGEX REPLACE "\n$" "" output "${output}")
+    endif()
+    encode(output)
+    if(output STREQUAL "")
+      set(output "<nothing>")
+    endif()
+    list(APPEND outputs "${output}")
+  endforeach()
+  set(${out} "${outputs}" PARENT_SCOPE)
+endfunction()
+
+# check_block(DOC COMMANDS EXPECTED): runs a block's commands and compares;
+# COMMANDS and EXPECTED are the names of lists of the same length.
+function(check_block doc commands_var expected_var)
+  run_shell(actual ${${commands_var}})
+  list(LENGTH ${commands_var} count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET ${commands_var} ${i} command)
+    list(GET ${expected_var} ${i} want)
+    list(GET actual ${i} got)
+    foreach(var want got)
+      if(${var} STREQUAL "<nothing>")
+        set(${var} "")
+      endif()
+    endforeach()
+    string(REPLACE "<line end>" "\n" want "${want}")
+    if(NOT got STREQUAL want)
+      foreach(var command want got)
+        decode(${var})
+      endforeach()
+      message(SEND_ERROR "${doc}: $ ${command}\nprints\n[${got}]\nthe document says\n[${want}]")
+      set(failed TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+foreach(doc ${DOCS})
+  file(READ ${doc} content)
+  encode(content)
+  set(found 0)
+
+  # Indented blocks of $ lines and their output.
+  string(REPLACE "\n" ";" lines "${content}")
+  set(commands "")
+  set(expected "")
+  set(in_block FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^    \\$ (.*)$")
+      if(in_block)
+        list(APPEND expected "${output}")
+      endif()
+      set(in_block TRUE)
+      list(APPEND commands "${CMAKE_MATCH_1}")
+      set(output "<nothing>")
+      set(first TRUE)
+      math(EXPR found "${found} + 1")
+    elseif(in_block AND line MATCHES "^    (.*)$")
+      if(first)
+        set(output "${CMAKE_MATCH_1}")
+        set(first FALSE)
+      else()
+        string(APPEND output "<line end>${CMAKE_MATCH_1}")
+      endif()
+    elseif(in_block)
+      list(APPEND expected "${output}")
+      check_block(${doc} commands expected)
+      set(commands "")
+      set(expected "")
+      set(in_block FALSE)
+    endif()
+  endforeach()
+  if(in_block)
+    list(APPEND expected "${output}")
+    check_block(${doc} commands expected)
+  endif()
+
+  # `COMMAND` prints / ends in / prints the same as `TEXT` in the text, which
+  # may run over a line end.
+  string(REPLACE "\n" " " text "${content}")
+  string(REGEX MATCHALL "`pi_[a-z_]+( [^`]*)?` (prints the same as|prints|ends in|end in) `[^`]*`" claims "${text}")
+  foreach(claim IN LISTS claims)
+    string(REGEX REPLACE "^`([^`]*)` .*$" "\\1" command "${claim}")
+    string(REGEX REPLACE "^`[^`]*` ([a-z ]+) `.*$" "\\1" verb "${claim}")
+    string(REGEX REPLACE "^.* `([^`]*)`$" "\\1" object "${claim}")
+    if(verb STREQUAL "prints the same as")
+      run_shell(outputs "${command}" "${object}")
+      list(GET outputs 0 got)
+      list(GET outputs 1 want)
+      if(got STREQUAL "<nothing>")
+        set(got "")
+      endif()
+      set(good FALSE)
+      if(got STREQUAL want)
+        set(good TRUE)
+      endif()
+    else()
+      run_shell(got "${command}")
+      if(got STREQUAL "<nothing>")
+        set(got "")
+      endif()
+      set(want "${object}")
+      set(good FALSE)
+      if(verb STREQUAL "prints")
+        if(got STREQUAL want)
+          set(good TRUE)
+        endif()
+      else()
+        string(REGEX REPLACE "^…" "" want "${want}")
+        string(LENGTH "${want}" tail_length)
+        string(LENGTH "${got}" length)
+        if(length GREATER_EQUAL tail_length)
+          math(EXPR start "${length} - ${tail_length}")
+          string(SUBSTRING "${got}" ${start} -1 tail)
+          if(tail STREQUAL want)
+            set(good TRUE)
+          endif()
+        endif()
+      endif()
+    endif()
+    if(NOT good)
+      foreach(var command got want)
+        decode(${var})
+      endforeach()
+      message(SEND_ERROR "${doc}: `${command}` prints [${got}], the document says it ${verb} [${want}]")
+      set(failed TRUE)
+    endif()
+    math(EXPR found "${found} + 1")
+  endforeach()
+
+  if(found EQUAL 0 AND doc IN_LIST REQUIRED)
+    message(SEND_ERROR "${doc}: no example found")
+    set(failed TRUE)
+  endif()
+endforeach()
+
 if(failed)
-  message(FATAL_ERROR "the manual pages' examples are not what the programs print")
+  message(FATAL_ERROR "the examples of the manual pages or documents are not what the programs print")
 endif()

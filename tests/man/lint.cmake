@@ -1,23 +1,29 @@
-# cmake -DMANDOC=path -DGROFF=path -DPAGES=page;... -P lint.cmake
+# cmake -DLINTER=mandoc|groff -DPROGRAM=path -DPAGES=page;... -P lint.cmake
 # Fails when mandoc -Tlint reports a warning or an error in a page, or groff
-# writes any warning while formatting it. Either tool may be missing (empty).
+# writes any warning while formatting it. A linter that is not installed
+# (PROGRAM empty or NAME-NOTFOUND) is named in a message that marks the test
+# as skipped, so that a run with the other linter alone says so.
 set(failed FALSE)
+if(NOT PROGRAM)
+  message(NOTICE "${LINTER} not found: the manual pages are not linted with ${LINTER}, only with the other linter if it is installed (install the Debian package ${PACKAGE})")
+  return()
+endif()
 foreach(page ${PAGES})
-  if(MANDOC)
-    execute_process(COMMAND ${MANDOC} -Tlint -W warning ${page}
-      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "")
-      message(SEND_ERROR "mandoc -Tlint ${page} (exit ${status}):\n${out}${err}")
-      set(failed TRUE)
-    endif()
+  if(LINTER STREQUAL "mandoc")
+    set(command ${PROGRAM} -Tlint -W warning ${page})
+  else()
+    set(command ${PROGRAM} -ww -mandoc -Tutf8 ${page})
   endif()
-  if(GROFF)
-    execute_process(COMMAND ${GROFF} -ww -mandoc -Tutf8 ${page}
-      RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-    if(NOT status EQUAL 0 OR NOT err STREQUAL "")
-      message(SEND_ERROR "groff -ww -mandoc -Tutf8 ${page} (exit ${status}):\n${err}")
-      set(failed TRUE)
-    endif()
+  execute_process(COMMAND ${command}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # groff's output is the page itself; mandoc -Tlint's is its report.
+  if(LINTER STREQUAL "groff")
+    set(out "")
+  endif()
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "")
+    list(JOIN command " " shown)
+    message(SEND_ERROR "${shown} (exit ${status}):\n${out}${err}")
+    set(failed TRUE)
   endif()
 endforeach()
 if(failed)

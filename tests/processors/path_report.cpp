@@ -29,8 +29,9 @@ int main(int argc, char **argv)
             return 1;
         }
         // The array holds 10n/3 cells (indices 0 to 10n/3 - 1): the smallest
-        // n whose array holds cells up to last_float_cell + double_block.
-        const int64_t cells = int64_t{path.kernel->last_float_cell} + path.kernel->double_block + 1;
+        // n whose array holds cells up to the float range's last cell plus
+        // one double block.
+        const int64_t cells = int64_t{path.kernel->ranges[0].last_cell} + path.kernel->ranges[1].block + 1;
         const int64_t count = (3 * cells + 9) / 10;
         std::printf("%lld\n", static_cast<long long>(count));
         return 0;

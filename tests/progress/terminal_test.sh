@@ -2,19 +2,26 @@
 # Runs a program on a terminal (a tmux pane of its own) and checks what it
 # leaves there. While it runs, a printing program shows the progress line on
 # standard error; when it ends the line is gone, with nothing of it left on
-# the screen. A quiet program writes nothing, ever. A second run of the same
-# command beside it, with standard output and standard error in files, gives
-# the text to compare and must leave standard error empty.
+# the screen or in the pane's history. A quiet program writes nothing, ever.
+# A second run of the same command beside it, with standard output and
+# standard error in files, gives the text to compare and must leave standard
+# error empty.
 #
-# usage: terminal_test.sh PROGRAM COUNT COLUMNS OUTPUT EXPECT SCRATCH
+# usage: terminal_test.sh PROGRAM COUNT COLUMNS OUTPUT EXPECT SCRATCH [ACTION]
 #   OUTPUT  file:   the program writes into FILE; the screen must end blank
 #           screen: the digits go to the terminal; the screen must end with
 #                   exactly them
 #   EXPECT  line:   the progress line must appear during the run
 #           silent: nothing may appear, during the run or after it
+#   ACTION  what is done once the line shows (none by default):
+#           sigint:  Ctrl-C typed on the terminal; the program must end by
+#                    SIGINT (exit status 130 in the shell)
+#           sigterm: SIGTERM sent to the program; it must end by SIGTERM (143)
+#           narrow:  the terminal narrowed to 30 columns; the line must be
+#                    cut to 29 characters from then on
 # Exits 77 (skipped) when tmux is missing.
 set -u
-program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6
+program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
 reference=""
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -36,9 +43,13 @@ fi
 reference=$!
 started=$(date +%s.%N)
 # The shell in the pane writes the exit code after the program's output: once
-# it shows, all of that output is on the screen.
+# it shows, all of that output is on the screen. Its traps keep it running
+# when the signals end the program (a trap, unlike an ignored signal, is not
+# passed on to the program). The line before the program's stands for the
+# command line a shell shows: the program's line starts on the row below it.
 term new-session -d -s run -x "$columns" -y 40 \
-    "$command; echo \"== exit \$? ==\"; exec sleep 600" || fail "tmux cannot start"
+    "trap : INT TERM; echo '== start =='; $command; echo \"== exit \$? ==\"; exec sleep 600" ||
+    fail "tmux cannot start"
 
 # The progress line as it must look on a terminal this wide: the full line,
 # or its start, cut to one character less than the width.
@@ -49,13 +60,29 @@ seen=""
 status=""
 while :; do
     screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
-    status=$(printf '%s\n' "$screen" | sed -n 's/^== exit \([0-9]*\) ==$/\1/p')
+    status=$(printf '%s\n' "$screen" | sed -n 's/.*== exit \([0-9]*\) ==$/\1/p')
     [ -n "$status" ] && break
-    if [ "$expect" = silent ] && [ -n "$(printf '%s' "$screen" | tr -d ' \n')" ]; then
+    if [ "$expect" = silent ] && [ -n "$(printf '%s' "$screen" | sed '/^== start ==$/d' | tr -d ' \n')" ]; then
         fail "the screen shows text during the run: $screen"
     fi
-    first=$(printf '%s\n' "$screen" | head -n 1)
-    case $first in pi:*) seen=$first ;; esac
+    first=$(printf '%s\n' "$screen" | grep -m 1 '^pi:')
+    [ -n "$first" ] && seen=$first
+    if [ -n "$seen" ] && [ "$action" != none ] && [ "$action" != done ]; then
+        case $action in
+        sigint) term send-keys -t run C-c || fail "tmux cannot type Ctrl-C" ;;
+        sigterm)
+            shell=$(term display-message -p -t run '#{pane_pid}') &&
+                child=$(ps -o pid= --ppid "$shell" | tr -d ' ') && [ -n "$child" ] ||
+                fail "the program's process is not found"
+            kill -TERM "$child" ;;
+        narrow)
+            term resize-window -t run -x 30 || fail "tmux cannot narrow the window"
+            # The line is rewritten within a fifth of a second.
+            sleep 0.5
+            columns=30 seen="" ;;
+        esac
+        done_action=$action action=done
+    fi
     if awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 300) }'; then
         fail "the run lasts more than 5 minutes"
     fi
@@ -64,9 +91,14 @@ done
 lasted=$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }')
 wait "$reference" || fail "exit code $? with standard error in a file"
 reference=""
-
-[ "$status" = 0 ] || fail "exit code $status on the terminal"
 [ -s reference.err ] && fail "standard error in a file is not empty: $(head -c 200 reference.err)"
+case ${done_action:-$action} in
+none | narrow) expected_status=0 ;;
+sigint) expected_status=130 ;;
+sigterm) expected_status=143 ;;
+*) fail "the run ended before the line showed ($lasted s)" ;;
+esac
+[ "$status" = "$expected_status" ] || fail "exit code $status on the terminal, not $expected_status"
 
 if [ "$expect" = line ]; then
     [ -n "$seen" ] || fail "no progress line seen during the run ($lasted s; a run shorter than a second shows none)"
@@ -80,8 +112,12 @@ fi
 
 # After the run: the screen holds the digits (OUTPUT screen) or nothing, and
 # the exit code's line. Trailing blanks are what the erase leaves.
-term capture-pane -p -J -S - -t run | sed -e 's/ *$//' -e '/^== exit [0-9]* ==$/d' >screen.txt
-if [ "$output" = screen ]; then
+# The shell's own report of a SIGTERM is no output of the program.
+term capture-pane -p -J -S - -t run |
+    sed -e 's/== exit [0-9]* ==$//' -e 's/ *$//' -e '/^== start ==$/d' -e '/^Terminated$/d' >screen.txt
+if [ "$expected_status" != 0 ]; then
+    : >expected.txt  # FILE is not looked at: a stopped run leaves it as the program does
+elif [ "$output" = screen ]; then
     tr -d '\r' <reference.txt >expected.txt
 else
     [ -s out.txt ] || fail "FILE is empty"

@@ -1,5 +1,5 @@
-// The rows come from the forms' own path tables: each kernel's constants as
-// its per-set source exports them from the traits its kernel runs with.
+// The rows come from the forms' own path tables: each kernel's block ranges
+// as its per-set source makes them from the traits its kernel runs with.
 #include "quotient_rows.h"
 
 #include "buffer/sweep_paths.h"
@@ -11,41 +11,21 @@
 
 namespace {
 
-// Each form's rules by name; a rule added to a form without an emulation
-// here stops the build (-Wswitch).
-emulation emulation_of(buffer::quotient_rule rule)
+// A form's rule by its name, which every form shares with the emulations; a
+// rule added to the forms without an emulation here stops the build
+// (-Wswitch).
+template <class rule>
+emulation emulation_of(rule r)
 {
-    switch (rule) {
-    case buffer::quotient_rule::nearest_fused:
-        return emulation::nearest_fused;
-    case buffer::quotient_rule::nearest_unfused:
+    switch (r) {
+    case rule::nearest_unfused:
         return emulation::nearest_unfused;
-    }
-    std::abort();  // no rule of the form
-}
-
-emulation emulation_of(stream::quotient_rule rule)
-{
-    switch (rule) {
-    case stream::quotient_rule::floor_half:
-        return emulation::floor_half;
-    case stream::quotient_rule::floor_half_down_fused:
-        return emulation::floor_half_down_fused;
-    case stream::quotient_rule::nearest_fused:
+    case rule::nearest_fused:
         return emulation::nearest_fused;
-    }
-    std::abort();  // no rule of the form
-}
-
-emulation emulation_of(text::quotient_rule rule)
-{
-    switch (rule) {
-    case text::quotient_rule::floor_half:
+    case rule::floor_half:
         return emulation::floor_half;
-    case text::quotient_rule::floor_half_down_fused:
+    case rule::floor_half_down_fused:
         return emulation::floor_half_down_fused;
-    case text::quotient_rule::nearest_fused:
-        return emulation::nearest_fused;
     }
     std::abort();  // no rule of the form
 }
@@ -53,10 +33,24 @@ emulation emulation_of(text::quotient_rule rule)
 template <class Row>
 void add_rows(std::vector<kernel_row> &rows, const char *form, std::span<const Row> table)
 {
-    for (const Row &row : table)
-        if (row.kernel != nullptr)
-            rows.push_back({form, row.name, emulation_of(row.kernel->float_rule),
-                            emulation_of(row.kernel->double_rule), row.kernel->last_float_cell});
+    for (const Row &row : table) {
+        if (row.kernel == nullptr)
+            continue;
+        kernel_row added{form, row.name, {}, {}, 0};
+        for (int r = 0; r < row.kernel->kinds; r++) {
+            const auto &range = row.kernel->ranges[r];
+            switch (range.kind) {
+            case decltype(range.kind)::float_lanes:
+                added.float_rule = emulation_of(range.rule);
+                added.last_float_cell = range.last_cell;
+                break;
+            case decltype(range.kind)::double_lanes:
+                added.double_rule = emulation_of(range.rule);
+                break;
+            }
+        }
+        rows.push_back(added);
+    }
 }
 
 }  // namespace

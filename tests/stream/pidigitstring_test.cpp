@@ -10,6 +10,7 @@
 #include <string>
 
 #include "reference.h"
+#include "stream/sweep_paths.h"
 
 using pitest::exact_text;
 
@@ -87,13 +88,16 @@ TEST(DigitString, HoldsOneRemainderArrayAtATime)
     const int32_t n = 30000;
     const std::size_t array = static_cast<std::size_t>(10 * n / 3) * sizeof(int32_t);
     const std::size_t text_size = static_cast<std::size_t>(n) + 1;
+    // Beside the array: the batches' carry buffer and their step values.
+    const std::size_t batch_buffers =
+        static_cast<std::size_t>(stream::batch_carry_entries) * sizeof(float) + stream::max_batch_steps;
     const std::size_t before = heap_in_use.load();
     heap_peak = before;
     const std::string text = stream::pidigitstring(n);
     const std::size_t most = heap_peak.load() - before;
     EXPECT_EQ(text.size(), text_size);
-    EXPECT_GE(most, array + text_size);
-    EXPECT_LT(most, array + text_size + array / 4) << "more than one remainder array at once";
+    EXPECT_GE(most, array + batch_buffers + text_size);
+    EXPECT_LT(most, array + batch_buffers + text_size + array / 4) << "more than one remainder array at once";
 }
 
 }  // namespace

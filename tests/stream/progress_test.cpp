@@ -1,4 +1,5 @@
-// The observer that the progress line hangs on, and the line's text.
+// The observer that the progress line hangs on, and the line's text, from
+// the table every form shares (tests/support/progress_table.h).
 #include "stream/progress.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "progress_table.h"
 #include "stream/pidigitstring.h"
 #include "stream/pigenerator.h"
 #include "stream/sweep_paths.h"
@@ -15,67 +17,45 @@ using namespace stream;
 
 namespace {
 
-// Records the steps done that it is told of, batch after batch.
-struct Observer {
-    std::vector<int32_t> told;
-
-    static void told_of(void *context, int32_t steps_done)
-    {
-        static_cast<Observer *>(context)->told.push_back(steps_done);
-    }
-};
-
 class StreamBatches : public ::testing::TestWithParam<int32_t> {};
 
 // The text is that of a generator without an observer, and the observer
 // hears of every batch: full ones of max_batch_steps unless fewer steps are
 // all that the calls still to come can need, n+1 less those run, and at least
-// one.
+// one; the reports within a batch rise between its ends.
 TEST_P(StreamBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
-    Observer observer;
-    EXPECT_EQ(pidigitstring_observed(n, Observer::told_of, &observer), pidigitstring(n));
+    step_recorder observer;
+    EXPECT_EQ(pidigitstring_observed(n, step_recorder::observe, &observer), pidigitstring(n));
     int32_t done = 0;
-    for (std::size_t i = 0; i < observer.told.size(); i++) {
-        ASSERT_EQ(observer.told[i], done + std::min(max_batch_steps, std::max(n + 1 - done, 1))) << "batch " << i;
-        done = observer.told[i];
+    for (std::size_t i = 0; i < observer.batch_ends.size(); i++) {
+        ASSERT_EQ(observer.batch_ends[i], done + std::min(max_batch_steps, std::max(n + 1 - done, 1))) << "batch " << i;
+        done = observer.batch_ends[i];
     }
     EXPECT_GE(done, n == 0 ? 0 : n + 1);  // no cells, no steps for n = 0
+    // A batch over thousands of cells reports between its blocks (sweeps).
+    const std::size_t within = observer.expect_reports_rise();
+    if (n >= 9000) {
+        EXPECT_GT(within, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StreamBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));
 
-struct Line {
-    int32_t done;
-    int32_t total;
-    double elapsed;
-    std::string text;
-};
-
-void PrintTo(const Line &l, std::ostream *os) { *os << l.done << " of " << l.total << " after " << l.elapsed; }
-
-class StreamProgressLine : public ::testing::TestWithParam<Line> {};
+class StreamProgressLine : public ::testing::TestWithParam<progress_line_case> {};
 
 TEST_P(StreamProgressLine, ReadsAsExpected)
 {
-    const progress_text line = progress_line_text(GetParam().done, GetParam().total, GetParam().elapsed);
-    EXPECT_EQ(line.view(), GetParam().text);
+    expect_progress_line(progress_line_text, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StreamProgressLine,
-    ::testing::Values(
-        Line{12288, 80000, 3.4, "pi: 12,288 of 80,000 steps, 0:03 elapsed, about 0:19 left"},
-        Line{999, 1000, 59.5, "pi: 999 of 1,000 steps, 1:00 elapsed, about 0:00 left"},  // rounded up to the minute
-        Line{1000000, 16953818, 3725, "pi: 1,000,000 of 16,953,818 steps, 1:02:05 elapsed, about 16:30:28 left"},
-        Line{2, 3, 7199.6, "pi: 2 of 3 steps, 2:00:00 elapsed, about 1:00:00 left"},
-        Line{5000, 4000, 10, "pi: 4,000 of 4,000 steps, 0:10 elapsed, about 0:00 left"},  // the steps past the count
-        Line{0, 100, 1.2, "pi: 0 of 100 steps, 0:01 elapsed"},                            // no estimate yet
-        // Times beyond any run are held at a billion seconds, the longest line.
-        Line{1, 16953818, 1e300,
-             "pi: 1 of 16,953,818 steps, 277777:46:40 elapsed, about 277777:46:40 left"},
-        Line{16953817, 16953818, 1e9,
-             "pi: 16,953,817 of 16,953,818 steps, 277777:46:40 elapsed, about 0:59 left"}));
+INSTANTIATE_TEST_SUITE_P(Texts, StreamProgressLine, ::testing::ValuesIn(progress_line_cases));
+
+// The estimate against the time a recorded run took.
+TEST(StreamProgressEstimate, HoldsForARecordedRun)
+{
+    expect_estimates_of_recorded_run(progress_line_text);
+}
 
 }  // namespace

@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "kernel_harness.h"
+#include "path_table.h"
+
+static_assert(stream::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
 
 namespace {
 
 using pitest::at_maximum;
 constexpr pitest::cell_order order = pitest::cell_order::top_first;
 
-// Every length from 0 to 300 cells: the blocks of the paths hold 16 to 128
+// Every length from 0 to 300 cells: the blocks of the paths hold 10 to 128
 // cells, so every path meets arrays shorter than a block and arrays that end
 // anywhere in a block.
 std::vector<int32_t> short_lengths()
@@ -88,62 +91,32 @@ TEST_P(StreamVectorSweep, SameAsIntegerSweep)
 INSTANTIATE_TEST_SUITE_P(Paths, StreamVectorSweep, ::testing::ValuesIn(vector_cases()),
                          pitest::kernel_case_name);
 
-// The table: the vector rows in the order avx512, avx2, sse2, neon (those
-// this build has), the integer sweep last and always running, each row found
-// by its name; the chosen path is the first row that runs here.
-TEST(StreamSweepPaths, TableAndChoice)
+// The table as the build's list of sets makes it (path_table.h).
+TEST(StreamPathTable, RowsOfTheBuildAndChoice)
 {
-    const auto rows = stream::sweep_paths();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_STREQ(rows.back().name, "integer");
-    EXPECT_EQ(rows.back().kernel, nullptr);
-    EXPECT_TRUE(rows.back().runs_here());
-    const std::vector<std::string> widest_first = {"avx512", "avx2", "sse2", "neon", "integer"};
-    std::size_t place = 0;
-    for (const stream::sweep_path &row : rows) {
-        EXPECT_EQ(stream::find_path(row.name), &row);
-        EXPECT_EQ(row.kernel == nullptr, std::string(row.name) == "integer") << row.name;
-        while (place < widest_first.size() && widest_first[place] != row.name)
-            place++;
-        EXPECT_LT(place, widest_first.size()) << row.name << " is unknown or out of order";
-    }
-    EXPECT_EQ(stream::find_path("no such path"), nullptr);
-    const stream::sweep_path *first_running = nullptr;
-    for (const stream::sweep_path &row : rows)
-        if (first_running == nullptr && row.runs_here())
-            first_running = &row;
-    EXPECT_EQ(&stream::chosen_path(), first_running);
+    pitest::expect_path_table(stream::sweep_paths(), stream::find_path, stream::chosen_path);
 }
 
-// The reference of the above, on the processors where no generator runs it:
-// one pass per step from the top cell down.
-void plain_batch(int32_t *cells, int32_t len, int32_t steps, uint8_t *values)
+// The integer sweep against the one-pass reference, on the processors where
+// no generator runs it: the stream cases of full batches and short arrays.
+std::vector<pitest::kernel_case> integer_cases()
 {
-    for (int32_t s = 0; s < steps; s++) {
-        int32_t carry = 0;
-        for (int32_t k = 0; k < len; k++) {
-            const int32_t term = len - k;
-            const int32_t x = carry * term + 10 * cells[k];
-            carry = x / (2 * term - 1);
-            cells[k] = x % (2 * term - 1);
-        }
-        if (len > 0)
-            cells[len - 1] = carry % 10;
-        values[s] = static_cast<uint8_t>(carry / 10);
-    }
+    std::vector<pitest::kernel_case> picked;
+    for (const pitest::kernel_case &c : stream_cases)
+        if (c.name == "FullBatches" || c.name == "Short" || c.name == "ShortLargest")
+            picked.push_back(pitest::on_path("integer", c));
+    return picked;
 }
 
 class StreamIntegerSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
 TEST_P(StreamIntegerSweep, EqualsOnePassPerStep)
 {
-    pitest::expect_same_runs(plain_batch, stream::integer_batch, GetParam(), order);
+    pitest::expect_same_runs(pitest::plain_batch(order), stream::integer_batch, GetParam(), order);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamIntegerSweep,
-                         ::testing::Values(pitest::on_path("integer", stream_cases[2]),
-                                           pitest::on_path("integer", stream_cases[4]),
-                                           pitest::on_path("integer", stream_cases[5])),
+                         ::testing::ValuesIn(integer_cases()),
                          pitest::kernel_case_name);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "blackbox.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -68,14 +69,14 @@ std::string with_eol(const std::string &text)
 }
 
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
-           bool memory_limit, const std::vector<std::string> &env)
+           bool memory_limit, const std::vector<std::string> &env, std::chrono::milliseconds time_limit)
 {
     const Child child{.argv = argv,
                       .cwd = cwd,
                       .env = environment_with(env),
                       .stdout_to = stdout_to,
                       .address_space = memory_limit ? memory_limit_bytes : 0,
-                      .time_limit = child_time_limit};
+                      .time_limit = time_limit.count() != 0 ? time_limit : child_time_limit};
     // Windows programs run under Wine, which now and then fails to start one;
     // the launcher (cmake/wine-env --once) leaves the restart to this side.
     if (options().windows)
@@ -104,13 +105,32 @@ void BlackBox::check(const Case &c)
     if (c.before)
         write_file(file, with_eol(*c.before));
 
-    std::vector<std::string> argv = o.launcher;
+    std::vector<std::string> argv;
+    if (!c.closed.empty()) {
+        // The shell closes them and replaces itself by the program.
+        std::string script = "exec \"$@\"";
+        for (int fd : c.closed) {
+            script += ' ';
+            script += std::to_string(fd);
+            script += fd == 0 ? "<&-" : ">&-";
+        }
+        argv = {"/bin/sh", "-c", script, "sh"};
+    }
+    argv.insert(argv.end(), o.launcher.begin(), o.launcher.end());
     argv.push_back(c.program == Program::printing ? o.printing : o.quiet);
     argv.insert(argv.end(), c.args.begin(), c.args.end());
 
-    Result r = run(argv, folder.path.string(), c.stdout_to, c.memory_limit, c.env);
+    // A timed run that overruns is ended at twice its limit.
+    const auto limit = std::chrono::milliseconds(o.launcher.empty() ? c.within_ms : 10 * c.within_ms);
+    const auto start = std::chrono::steady_clock::now();
+    Result r = run(argv, folder.path.string(), c.stdout_to, c.memory_limit, c.env, 2 * limit);
+    const auto took = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(r.code, c.code);
+    if (c.within_ms != 0) {
+        EXPECT_LT(took, limit) << "the run took "
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    }
     if (c.out_is_pattern)
         EXPECT_TRUE(std::regex_match(r.out, std::regex(with_eol(c.out)))) << "stdout: " << r.out;
     else
@@ -122,11 +142,27 @@ void BlackBox::check(const Case &c)
     } else {
         EXPECT_FALSE(fs::exists(file)) << "out.txt should not exist";
     }
+    std::vector<FolderEntry> others;
+    for (const auto &entry : fs::directory_iterator(folder.path)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "out.txt" && name != "folder")
+            others.push_back({name, entry.is_regular_file() ? read_file(entry.path()) : "(not a file)"});
+    }
+    std::sort(others.begin(), others.end(), [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    std::vector<FolderEntry> expected = c.others;
+    for (FolderEntry &e : expected)
+        e.content = with_eol(e.content);
+    EXPECT_EQ(others, expected) << "other files in the folder";
 }
 
 void PrintTo(const Case &c, std::ostream *os)
 {
     *os << printable_case(c.name, c.args);
+}
+
+void PrintTo(const FolderEntry &e, std::ostream *os)
+{
+    *os << printable(e.name) << " holding " << printable(e.content);
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case> &info)

@@ -4,9 +4,11 @@
 // Every case runs in a fresh folder of its own, which holds a subfolder
 // named "folder" (for FILE naming a folder). The file that cases inspect is
 // "out.txt" in that folder. In expected texts "\n" stands for the line end
-// under test (--eol), which lets the same tables check Windows builds.
+// under test (--eol), which lets the same tables check Windows builds. A
+// case also checks that no other file is left in its folder.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -37,10 +39,22 @@ struct Case {
     std::vector<std::string> env{};       // extra NAME=value entries for the child (a locale
                                           // setting here makes it a case of POSIX programs only)
     bool out_is_pattern = false;          // out is a regular expression (ECMAScript) for all of stdout
+    std::vector<int> closed{};            // standard descriptors closed for the run (0 or 2; for 1
+                                          // see stdout_to)
+    std::vector<FolderEntry> others{};    // the folder's other files afterwards, besides out.txt
+                                          // and "folder" (none by default), sorted by name
+    int within_ms = 0;                    // nonzero: the run ends within this long (ten times as
+                                          // long through a launcher, an emulator's start included)
 };
 
 // Shows a case by its name and arguments in test output.
 void PrintTo(const Case &c, std::ostream *os);
+void PrintTo(const FolderEntry &e, std::ostream *os);
+
+// The text of a macro's value: PITEST_TEXT_OF(PI_PROJECT_VERSION) is "1.0"
+// when the table is built with PI_PROJECT_VERSION=1.0.
+#define PITEST_TEXT(x) #x
+#define PITEST_TEXT_OF(x) PITEST_TEXT(x)
 
 // Set from the command line of the test program (blackbox_main.cpp).
 struct Options {
@@ -53,10 +67,12 @@ struct Options {
 Options &options();
 
 // Runs argv (argv[0] the program) in folder cwd with the test's environment
-// and the entries of env, under a time limit; with memory_limit, under a
-// small address-space limit too.
+// and the entries of env, under a time limit (time_limit, or a default of
+// minutes when it is zero); with memory_limit, under a small address-space
+// limit too.
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
-           bool memory_limit, const std::vector<std::string> &env);
+           bool memory_limit, const std::vector<std::string> &env,
+           std::chrono::milliseconds time_limit = std::chrono::milliseconds(0));
 
 // A fresh folder for one case, holding the subfolder "folder"; removed again
 // when the case ends.

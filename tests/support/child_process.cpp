@@ -69,6 +69,7 @@ Result run_child(const Child &child)
     std::vector<char *> envp = pointers(child.env);
     const std::string dir = child.cwd.string();
     const struct rlimit limit = {child.address_space, child.address_space};
+    const struct rlimit stack_limit = {child.stack, child.stack};
 
     // Close-on-exec, so that children started by other threads meanwhile do
     // not hold these pipes open.
@@ -108,6 +109,8 @@ Result run_child(const Child &child)
         }
         }
         if (child.address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0)
+            cannot_start("setrlimit", 126);
+        if (child.stack != 0 && setrlimit(RLIMIT_STACK, &stack_limit) != 0)
             cannot_start("setrlimit", 126);
         execvpe(args[0], args.data(), envp.data());
         cannot_start(args[0], errno == ENOMEM ? 127 : 126);

@@ -29,6 +29,7 @@ struct Child {
     std::vector<std::string> env{};           // exactly the child's environment, NAME=value
     Stdout stdout_to = Stdout::pipe;
     std::size_t address_space = 0;            // nonzero: the child's RLIMIT_AS in bytes
+    std::size_t stack = 0;                    // nonzero: the child's RLIMIT_STACK in bytes
     std::chrono::milliseconds time_limit{0};  // nonzero: killed after that long, with
                                               // "[killed: time limit]" added to err
 };

@@ -94,6 +94,47 @@ std::vector<int32_t> seam_lengths(const kernel_shape &shape)
     return sorted_once(std::move(lengths));
 }
 
+void plain_steps(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, cell_order order)
+{
+    for (int32_t s = 0; s < steps; s++) {
+        int32_t c = 0;
+        for (int32_t i = len - 1; i >= 1; i--) {
+            int32_t &v = cell[index_of(i, len, order)];
+            const int32_t x = 10 * v + (i + 1) * c;
+            c = x / (2 * i + 1);
+            v = x % (2 * i + 1);
+        }
+        int32_t x = c;
+        if (len > 0) {
+            int32_t &units = cell[index_of(0, len, order)];
+            x = 10 * units + c;
+            units = x % 10;
+        }
+        values[s] = static_cast<uint8_t>(x / 10);
+    }
+}
+
+namespace {
+
+template <cell_order order>
+void plain_batch_of(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *, const kernel_progress *progress)
+{
+    for (int32_t s = 0; s < steps; s++) {
+        plain_steps(cell, len, 1, values + s, order);
+        if (progress != nullptr)
+            progress->report(progress->context, static_cast<double>(s + 1) / steps);
+    }
+}
+
+}  // namespace
+
+kernel_batch plain_batch(cell_order order)
+{
+    if (order == cell_order::bottom_first)
+        return plain_batch_of<cell_order::bottom_first>;
+    return plain_batch_of<cell_order::top_first>;
+}
+
 std::vector<int32_t> kernel_batches(int32_t max_batch_steps)
 {
     // 3, 7, 15: the lanes of a float register less one (SSE2, AVX2,
@@ -106,8 +147,16 @@ kernel_run run_batches(kernel_batch batch, std::vector<int32_t> state, const std
     kernel_run run{std::move(state), {}};
     for (int32_t steps : batches) {
         std::vector<uint8_t> values(static_cast<std::size_t>(steps), 0xff);
-        batch(run.cell.data(), static_cast<int32_t>(run.cell.size()), steps, values.data());
+        std::vector<float> carry(kernel_carry_entries, 1e30f);
+        std::vector<double> reports;
+        batch(run.cell.data(), static_cast<int32_t>(run.cell.size()), steps, values.data(), carry.data(), &reports);
         run.values.insert(run.values.end(), values.begin(), values.end());
+        for (std::size_t k = 0; k < reports.size(); k++)
+            EXPECT_TRUE(reports[k] > (k == 0 ? 0.0 : reports[k - 1]) && reports[k] <= 1.0)
+                << "report " << k << " of " << reports.size() << ": " << reports[k];
+        if (!reports.empty()) {
+            EXPECT_EQ(reports.back(), 1.0) << "the last of " << reports.size() << " reports";
+        }
     }
     return run;
 }
@@ -208,7 +257,7 @@ void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kern
     struct key_less {
         bool operator()(const key &a, const key &b) const
         {
-            const auto address = [](kernel_batch f) { return reinterpret_cast<std::uintptr_t>(f); };
+            const auto address = [](const kernel_batch &f) { return f.address(); };
             return std::forward_as_tuple(address(std::get<0>(a)), std::get<1>(a), std::get<2>(a), std::get<3>(a),
                                          std::get<4>(a)) < std::forward_as_tuple(address(std::get<0>(b)),
                                                                                  std::get<1>(b), std::get<2>(b),

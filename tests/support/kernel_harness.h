@@ -33,14 +33,65 @@
 
 namespace pitest {
 
-// A form's batch function: runs `steps` steps over the len cells and stores
-// step s's value in values[s].
-using kernel_batch = void (*)(int32_t *cell, int32_t len, int32_t steps, uint8_t *values);
+// A batch's progress report, as every form's batch_progress is made.
+struct kernel_progress {
+    void (*report)(void *context, double done);
+    void *context;
+};
+
+// Every form's batch_carry_entries: the floats of the carry buffer a batch
+// works in. Each form's kernel test checks its own against it.
+constexpr int32_t kernel_carry_entries = 4096 + 256 + 2048;
+
+// A form's batch function: runs `steps` steps over the len cells, stores
+// step s's value in values[s], works in carry (kernel_carry_entries floats)
+// and reports its progress through the form's batch_progress (a struct of
+// report(context, done) and context). Made from any form's function, and
+// called as that function.
+class kernel_batch {
+public:
+    template <class Progress>
+    kernel_batch(void (*batch)(int32_t *, int32_t, int32_t, uint8_t *, float *, const Progress *))
+        : batch_(reinterpret_cast<erased>(batch)),
+          run_([](erased f, int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                  std::vector<double> *reports) {
+              const Progress progress{[](void *context, double done) {
+                                          static_cast<std::vector<double> *>(context)->push_back(done);
+                                      },
+                                      reports};
+              reinterpret_cast<void (*)(int32_t *, int32_t, int32_t, uint8_t *, float *, const Progress *)>(f)(
+                  cell, len, steps, values, carry, reports != nullptr ? &progress : nullptr);
+          })
+    {
+    }
+
+    // Runs the batch; with reports, each progress report's done goes there.
+    void operator()(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                    std::vector<double> *reports = nullptr) const
+    {
+        run_(batch_, cell, len, steps, values, carry, reports);
+    }
+
+    // The function's address, which tells functions apart.
+    std::uintptr_t address() const { return reinterpret_cast<std::uintptr_t>(batch_); }
+
+private:
+    using erased = void (*)();
+    erased batch_;
+    void (*run_)(erased, int32_t *, int32_t, int32_t, uint8_t *, float *, std::vector<double> *);
+};
 
 // Where cell i (multiplier i+1, divisor 2i+1; cell 0 the units cell) sits in
 // the array: at index i (buffer, text) or at index len-1-i (stream, the top
 // term first).
 enum class cell_order { bottom_first, top_first };
+
+// The reference sweep for either cell order: one pass per step from the top
+// cell down, as the spigot is written.
+void plain_steps(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, cell_order order);
+
+// plain_steps as a batch function of that order (it reports after each step).
+kernel_batch plain_batch(cell_order order);
 
 // The seed that gives every cell its largest value: 2i, the units cell 9. The
 // carries are then at their largest too, so in the first step x reaches its
@@ -59,11 +110,12 @@ struct kernel_shape {
     int32_t last_float_cell;  // the highest cell a float block may hold
 };
 
-// The shape of a form's vector_kernel (any struct with those members).
+// The shape of a form's vector_kernel: its float range (the first) and its
+// double range (the second).
 template <class Kernel>
 constexpr kernel_shape shape_of(const Kernel &kernel)
 {
-    return {kernel.float_block, kernel.double_block, kernel.last_float_cell};
+    return {kernel.ranges[0].block, kernel.ranges[1].block, kernel.ranges[0].last_cell};
 }
 
 // The first cell of the double blocks: float blocks cover cells 1 up to
@@ -90,7 +142,10 @@ std::vector<int32_t> kernel_batches(int32_t max_batch_steps);
 
 // The array and every step's value after batches run one after another on
 // state. Each call gets a values buffer of exactly its step count, filled
-// with 0xff, so a missed or stray store shows (or trips the sanitizer).
+// with 0xff, so a missed or stray store shows (or trips the sanitizer), and a
+// carry buffer of exactly kernel_carry_entries floats filled with a large
+// value, so a read of an entry the batch did not set shows. Each batch's
+// progress reports must rise and end at 1.
 struct kernel_run {
     std::vector<int32_t> cell;
     std::vector<uint8_t> values;  // of every step, batch after batch

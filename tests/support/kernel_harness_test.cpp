@@ -18,7 +18,8 @@ bool holds(const std::vector<int32_t> &lengths, int32_t len)
     return std::binary_search(lengths.begin(), lengths.end(), len);
 }
 
-// Shapes of today's kernels: (float block, double block, last float cell).
+// Shapes of blocks (float block, double block, last float cell), of the
+// sizes the kernels use and a few they do not.
 const pitest::kernel_shape shapes[] = {
     {16, 8, 110375},   // 4 float lanes by 4 registers, 2 double lanes
     {64, 32, 220752},  // 8 by 8, 4 by 8
@@ -90,47 +91,45 @@ TEST(ValidState, EveryCellBelowItsDivisorAndTheMaximumReached)
     EXPECT_EQ(top_first, pitest::valid_state(len, 7, pitest::cell_order::bottom_first));
 }
 
-// One pass per step, cell i at index i: the reference of the checks below.
-void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+using pitest::kernel_progress;
+
+// The reference of the checks below: one pass per step, cell i at index i.
+void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const kernel_progress *progress)
 {
-    for (int32_t s = 0; s < steps; s++) {
-        int32_t c = 0;
-        for (int32_t i = len - 1; i >= 1; i--) {
-            const int32_t x = 10 * cell[i] + (i + 1) * c;
-            c = x / (2 * i + 1);
-            cell[i] = x % (2 * i + 1);
-        }
-        const int32_t x = len > 0 ? 10 * cell[0] + c : 0;
-        if (len > 0)
-            cell[0] = x % 10;
-        values[s] = static_cast<uint8_t>(x / 10);
-    }
+    static_cast<void>(carry);
+    pitest::plain_steps(cell, len, steps, values, pitest::cell_order::bottom_first);
+    if (progress != nullptr)
+        progress->report(progress->context, 1.0);
 }
 
 // Wrong in the value of the third step of a batch.
-void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const kernel_progress *progress)
 {
-    plain_batch(cell, len, steps, values);
+    plain_batch(cell, len, steps, values, carry, progress);
     if (steps > 2)
         values[2] = static_cast<uint8_t>(values[2] ^ 1);
 }
 
 // Wrong in the top cell only, after a batch of three steps (the last one
 // below): no step value shows it.
-void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const kernel_progress *progress)
 {
-    plain_batch(cell, len, steps, values);
+    plain_batch(cell, len, steps, values, carry, progress);
     if (len > 1 && steps == 3)
         cell[len - 1] = cell[len - 1] == 0 ? 1 : 0;
 }
 
 // Leaves the last step's value unstored.
-void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values)
+void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+                 const kernel_progress *progress)
 {
     uint8_t last = 0;
-    plain_batch(cell, len, steps - 1, values);
+    plain_batch(cell, len, steps - 1, values, carry, progress);
     std::vector<int32_t> copy(cell, cell + len);
-    plain_batch(copy.data(), len, 1, &last);
+    plain_batch(copy.data(), len, 1, &last, carry, nullptr);
     std::copy(copy.begin(), copy.end(), cell);
 }
 

@@ -20,6 +20,25 @@ const std::string old = "previous content, longer than the digits\n";
 const std::string utf8 = "LC_ALL=C.UTF-8";
 const std::string pi_sign = "\xCF\x80";  // U+03C0 in UTF-8
 
+const std::string version = PITEST_TEXT_OF(PI_PROJECT_VERSION);
+const std::string help =
+    "usage: pi_text #DIGITS [FILE]\n"
+    "Writes 0 and the first #DIGITS digits of pi, then a line end, to\n"
+    "standard output, or into FILE, which is created, or emptied, first.\n"
+    "#DIGITS is a decimal number, or hexadecimal after $, x or 0x, from 0\n"
+    "to 16953818.\n"
+    "  pi_text --help     shows this text\n"
+    "  pi_text --version  shows the version\n"
+    "The manual: man pi_text\n";
+const std::string quiet_help =
+    "usage: pi_text_quiet #DIGITS [FILE]\n"
+    "Computes the same digits as pi_text #DIGITS and discards them: nothing\n"
+    "is written when it succeeds, and FILE is never opened. #DIGITS is a\n"
+    "decimal number, or hexadecimal after $, x or 0x, from 0 to 16953818.\n"
+    "  pi_text_quiet --help     shows this text\n"
+    "  pi_text_quiet --version  shows the version\n"
+    "The manual: man pi_text_quiet\n";
+
 std::string invalid(const std::string &arg) { return "Invalid # digits: " + arg + "\n"; }
 
 // The run-time error stop, with c.code as the error number: its message on
@@ -152,6 +171,50 @@ const Case cases[] = {
     // FILE is opened first: a name that cannot be created is refused before any memory is sought
     {.name = "file_refused_first", .program = P::printing, .args = {"16953818", "folder"},
      .out = "Cannot open folder\n", .err = "", .code = 2, .memory_limit = true},
+
+    // --help and --version: only as the first parameter, and only so spelt
+    {"help",                    P::printing, {"--help"},            help, "", 0},
+    {"version",                 P::printing, {"--version"},         "pi_text (pi-spigot) " + version + "\n", "", 0},
+    {"quiet_help",              P::quiet,    {"--help"},            quiet_help, "", 0},
+    {"quiet_version",           P::quiet,    {"--version"},         "pi_text_quiet (pi-spigot) " + version + "\n", "", 0},
+    {.name = "help_file_untouched", .program = P::printing, .args = {"--help", "out.txt", "x"}, .out = help,
+     .err = "", .code = 0, .before = old, .after = old},
+    {"version_file_not_made",   P::printing, {"--version", "out.txt"}, "pi_text (pi-spigot) " + version + "\n", "", 0},
+    {.name = "help_stdout_full", .program = P::printing, .args = {"--help"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::full},
+    {.name = "quiet_version_stdout_closed", .program = P::quiet, .args = {"--version"}, .out = "",
+     .err = "Cannot write standard output\n", .code = 2, .stdout_to = S::closed},
+    {"short_h",                 P::printing, {"-h"},                invalid("-h"), "", 1},
+    {"help_upper_case",         P::printing, {"--HELP"},            invalid("--HELP"), "", 1},
+    {"help_with_value",         P::printing, {"--help=x"},          invalid("--help=x"), "", 1},
+    {"help_one_dash",           P::printing, {"-help"},             invalid("-help"), "", 1},
+    {"help_blank_before",       P::printing, {" --help"},           invalid(" --help"), "", 1},
+    {"version_capital",         P::printing, {"--Version"},         invalid("--Version"), "", 1},
+    {"quiet_short_h",           P::quiet,    {"-h"},                invalid("-h"), "", 1},
+    {.name = "help_as_file", .program = P::printing, .args = {"10", "--help"}, .out = "", .err = "", .code = 0,
+     .others = {{"--help", ten}}},
+    {.name = "version_as_file", .program = P::printing, .args = {"10", "--version"}, .out = "", .err = "",
+     .code = 0, .others = {{"--version", ten}}},
+    {"quiet_help_second",       P::quiet,    {"10", "--help"},      "", "", 0},
+
+    // each standard stream closed in turn: FILE holds the digits, or is left
+    // empty by the run-time error stop, and never holds a message
+    {.name = "file_stdin_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .before = old, .after = ten, .closed = {0}},
+    {.name = "file_stdout_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .before = old, .after = ten, .stdout_to = S::closed},
+    {.name = "file_stderr_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .before = old, .after = ten, .closed = {2}},
+    {.name = "file_all_closed", .program = P::printing, .args = {"10", "out.txt"}, .out = "", .err = "",
+     .code = 0, .after = ten, .stdout_to = S::closed, .closed = {0, 2}},
+    {.name = "file_full_stderr_closed", .program = P::printing, .args = {"10", "/dev/full"}, .out = "",
+     .err = "", .code = 2, .closed = {2}},
+    stopped({.name = "out_of_memory_file_stdout_closed", .program = P::printing, .args = {"16953818", "out.txt"},
+             .code = 203, .before = old, .after = "", .stdout_to = S::closed, .memory_limit = true}),
+    stopped({.name = "out_of_memory_file_stdin_closed", .program = P::printing, .args = {"16953818", "out.txt"},
+             .code = 203, .before = old, .after = "", .memory_limit = true, .closed = {0}}),
+    stopped({.name = "out_of_memory_file_stderr_closed", .program = P::printing, .args = {"16953818", "out.txt"},
+             .code = 203, .before = old, .after = "", .memory_limit = true, .closed = {2}}),
 };
 
 class TextPrograms : public pitest::BlackBox {};

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "kernel_harness.h"
+#include "path_table.h"
+
+static_assert(text::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
 
 namespace {
 
@@ -59,9 +62,9 @@ std::vector<pitest::kernel_case> cases()
     return all;
 }
 
-class VectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
+class TextVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
-TEST_P(VectorSweep, EqualsTheIntegerSweep)
+TEST_P(TextVectorSweep, EqualsTheIntegerSweep)
 {
     const text::sweep_path *path = text::find_path(GetParam().path);
     ASSERT_NE(path, nullptr);
@@ -70,33 +73,13 @@ TEST_P(VectorSweep, EqualsTheIntegerSweep)
     pitest::expect_same_runs(text::integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TextVectorSweep);
+INSTANTIATE_TEST_SUITE_P(Paths, TextVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
 
-// The table: each set this build compiles has its row, widest first, the
-// integer sweep last, and each row is found by its name.
-TEST(PathTable, HasEverySetOfTheBuildWidestFirst)
+// The table as the build's list of sets makes it (path_table.h).
+TEST(TextPathTable, RowsOfTheBuildAndChoice)
 {
-    std::vector<std::string> want;
-#ifdef PI_SWEEP_AVX512
-    want.push_back("avx512");
-#endif
-#ifdef PI_SWEEP_AVX2
-    want.push_back("avx2");
-#endif
-#ifdef PI_SWEEP_SSE2
-    want.push_back("sse2");
-#endif
-#ifdef PI_SWEEP_NEON
-    want.push_back("neon");
-#endif
-    want.push_back("integer");
-    std::vector<std::string> got;
-    for (const text::sweep_path &row : text::sweep_paths()) {
-        got.push_back(row.name);
-        EXPECT_EQ(row.kernel == nullptr, got.back() == "integer") << row.name;
-        EXPECT_EQ(text::find_path(row.name), &row);
-    }
-    EXPECT_EQ(got, want);
+    pitest::expect_path_table(text::sweep_paths(), text::find_path, text::chosen_path);
     EXPECT_EQ(text::find_path("mmx"), nullptr);
     EXPECT_TRUE(text::find_path("integer")->runs_here());
 }
@@ -105,20 +88,18 @@ TEST(PathTable, HasEverySetOfTheBuildWidestFirst)
 // processor that runs these programs has SSE2 (x86) or Advanced SIMD (ARM64).
 TEST(ChosenPath, IsAVectorPathWhereTheBuildHasThem)
 {
-#if defined(PI_SWEEP_SSE2) || defined(PI_SWEEP_NEON)
-#ifdef PI_SWEEP_SSE2
-    const char *base_set = "sse2";
-#else
-    const char *base_set = "neon";
-#endif
+    const char *base_set = pitest::build_has("sse2") ? "sse2" : pitest::build_has("neon") ? "neon" : nullptr;
+    if (base_set == nullptr)
+        GTEST_SKIP() << "this build has only the integer sweep";
     ASSERT_NE(text::find_path(base_set), nullptr) << "the build lacks the " << base_set << " path";
     EXPECT_TRUE(text::find_path(base_set)->runs_here());
     EXPECT_NE(text::chosen_path().kernel, nullptr);
-    EXPECT_EQ(&text::chosen_path(), &text::chosen_path());
+    const text::sweep_path *first_running = nullptr;
+    for (const text::sweep_path &row : text::sweep_paths())
+        if (first_running == nullptr && row.runs_here())
+            first_running = &row;
+    EXPECT_EQ(&text::chosen_path(), first_running);
     std::cout << "chosen path here: " << text::chosen_path().name << '\n';
-#else
-    GTEST_SKIP() << "this build has only the integer sweep";
-#endif
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The check that keeps the parallel files of the three forms in one dialect.
+//
+// A family is one file name present in buffer/, stream/ and text/. From each
+// copy the check removes every line ending in the comment "// [form]" and
+// every run of lines from a line "// [form] begin" to a line "// [form] end"
+// (both inclusive, leading white space allowed), then writes "<form>" for the
+// form's own name where it is followed by "::" or "/" or preceded by
+// "namespace " (a whole word: ring_buffer:: stays). What remains of the
+// copies must be the same, line for line.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dialect {
+
+// The forms whose folders hold the copies, in the order they are reported.
+extern const std::vector<std::string> forms;
+
+// Checks each family under root (root/FORM/FAMILY) and writes what fails to
+// report: per family, the first lines where each pair of copies differs (as
+// file:line), a copy that is missing, or a block marker left open or closed
+// twice. Returns true when every family passes.
+bool check_families(const std::filesystem::path &root, const std::vector<std::string> &families,
+                    std::ostream &report);
+
+}  // namespace dialect
