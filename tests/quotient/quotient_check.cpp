@@ -179,7 +179,8 @@ std::vector<check_item> checks_of(const std::vector<kernel_row> &rows)
     for (const kernel_row &row : rows) {
         const std::string name = std::string(row.form) + " " + row.path;
         add(true, row.float_rule, row.last_float_cell, name);
-        add(false, row.double_rule, 0, name);
+        if (row.double_blocks)
+            add(false, row.double_rule, 0, name);
     }
     return items;
 }
@@ -219,9 +220,9 @@ bool run_item(const check_item &item, const bounds &b, uint32_t seed, bool with_
 // The int32 rule of one row: every cell from 1 up to two beyond the top cell
 // of the largest count (or the row's last cell, if higher), in chunks; in the
 // run for an emulator the cells of a double rule's bounded check.
-bool run_int32(const int32_row &row, const bounds &b, uint32_t seed)
+bool run_int32(const int32_row &row, const std::string &rows, const bounds &b, uint32_t seed)
 {
-    const std::string label = std::string("int32 multiply-high (") + row.form + " " + row.path + ")";
+    const std::string label = "int32 multiply-high (" + rows + ")";
     if (label.find(b.only) == std::string::npos)
         return true;
     const int32_t top = std::max(row.last_cell, double_top_cell);
@@ -266,8 +267,20 @@ int main(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     for (const check_item &item : items)
         ok = run_item(item, b, ++seed, with_avx2) && ok;
-    for (const int32_row &row : int32_items)
-        ok = run_int32(row, b, ++seed) && ok;
+    // One check per distinct (constants, last cell); the rows that share it listed.
+    std::vector<std::pair<int32_row, std::string>> int32_checks;
+    for (const int32_row &row : int32_items) {
+        const std::string name = std::string(row.form) + " " + row.path;
+        auto same = std::find_if(int32_checks.begin(), int32_checks.end(), [&](const auto &check) {
+            return check.first.constants == row.constants && check.first.last_cell == row.last_cell;
+        });
+        if (same != int32_checks.end())
+            same->second += ", " + name;
+        else
+            int32_checks.push_back({row, name});
+    }
+    for (const auto &[row, rows] : int32_checks)
+        ok = run_int32(row, rows, b, ++seed) && ok;
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("quotient_check: %s, %.1f s\n", ok ? "every rule right" : "WRONG PAIRS", seconds.count());
     return ok ? 0 : 1;

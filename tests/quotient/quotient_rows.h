@@ -1,6 +1,7 @@
 // The kernel rows whose quotient rules quotient_check checks: for each form's
 // vector kernel that this build compiles, the emulation of its float rule and
-// of its double rule, and the last cell its float blocks may hold.
+// of its double rule, and the last cell its float blocks may hold; for each
+// kernel with int32 blocks, their constants (int32_row).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,9 @@ struct kernel_row {
     const char *form;  // "buffer", "stream", "text"
     const char *path;  // the row's name in the form's table
     emulation float_rule;
-    emulation double_rule;
+    emulation double_rule;  // if double_blocks
     int32_t last_float_cell;
+    bool double_blocks;     // whether the kernel has double blocks (else int32 blocks, int32_row)
 };
 
 std::vector<kernel_row> kernel_rows();
