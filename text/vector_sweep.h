@@ -22,11 +22,12 @@
 // double blocks (vec of half the lanes) or int32 blocks (Int32 blocks). Each
 // kind may hold cells up to its last_cell (the float blocks'
 // last_float_cell, at most float_reach(rule); double blocks every cell,
-// int32 blocks up to int32_reach), and its range ends at range_end: where the array
-// ends within it, else after the last whole block within it. The next kind
-// starts there. The top block of a range may reach into virtual cells above
-// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
-// there, far inside the float range, since last_float_cell plus a block is.
+// int32 blocks up to int32_reach), and its range ends at range_end: where
+// the array ends within it, else after the last whole block within it. The
+// next kind starts there. The top block of a range may reach into virtual
+// cells above len-1 (Layout), which hold 0 and stay 0 under every rule: y is
+// 1/2 or -i there, far inside the float range, since last_float_cell plus a
+// block is.
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
 //
