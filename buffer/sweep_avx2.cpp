@@ -1,4 +1,4 @@
-// The vector sweep with AVX2 and FMA: the traits of its float and double
+// The vector sweep with AVX2 and FMA: the traits of its float and int32
 // blocks, and its row of the path table.
 #include <immintrin.h>
 
@@ -8,13 +8,12 @@ namespace buffer {
 namespace {
 
 // [form] begin
-// The vector sweep with AVX2 and FMA: eight floats or four doubles per
-// register, rule nearest_fused, float range up to cell 220,752.
+// The vector sweep with AVX2 and FMA: eight floats per register, rule
+// nearest_fused, float range up to cell 220,752; above it eight int32 lanes,
+// rule multiply_high, in place of four doubles.
 
 using f32x8 = float __attribute__((vector_size(32)));
-using f64x4 = double __attribute__((vector_size(32)));
 using i32x8 = int32_t __attribute__((vector_size(32)));
-using i64x4 = int64_t __attribute__((vector_size(32)));
 
 // Registers per block: more than the set has, since a few spills cost less
 // than a tick that waits for the latency of the one before. Re-measure:
@@ -33,14 +32,42 @@ struct avx2_float {
     static vec mul_add(vec a, vec b, vec c) { return (vec)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
 };
 
-struct avx2_double {
-    using elem = double;
-    using vec = f64x4;
-    using ivec = i64x4;
-    static constexpr int lanes = 4;
-    static constexpr int registers = avx2_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
-    static vec mul_add(vec a, vec b, vec c) { return (vec)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c); }
+// The int32 blocks: eight 32-bit lanes, rule multiply_high. The two
+// 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
+// and a blend gathers the high halves in lane order.
+struct avx2_int32 {
+    using elem = int32_t;
+    using vec = int32_t __attribute__((vector_size(32)));
+    using uvec = uint32_t __attribute__((vector_size(32)));
+    static constexpr int lanes = 8;
+    static constexpr int registers = 10;  // ten chains in flight beat eight (sweep_study)
+    static constexpr quotient_rule rule = quotient_rule::multiply_high;
+    // M of the even and of the odd lanes, each in the low half of a 64-bit
+    // lane, and s.
+    struct quotient_constants {
+        __m256i even, odd, shift;
+    };
+    static quotient_constants quotient_constants_of(const uint32_t *multiplier, const int32_t *shift)
+    {
+        uint64_t even[4], odd[4];
+        for (int l = 0; l < 4; l++) {
+            even[l] = multiplier[2 * l];
+            odd[l] = multiplier[2 * l + 1];
+        }
+        quotient_constants k;
+        __builtin_memcpy(&k.even, even, sizeof even);
+        __builtin_memcpy(&k.odd, odd, sizeof odd);
+        __builtin_memcpy(&k.shift, shift, sizeof k.shift);
+        return k;
+    }
+    static vec quotient(vec x, const quotient_constants &k)
+    {
+        using u64x4 = uint64_t __attribute__((vector_size(32)));
+        const __m256i even = _mm256_mul_epu32((__m256i)x, k.even);
+        const __m256i odd = _mm256_mul_epu32((__m256i)((u64x4)x >> 32), k.odd);
+        const __m256i high = _mm256_blend_epi32((__m256i)((u64x4)even >> 32), odd, 0xaa);
+        return (vec)_mm256_srlv_epi32(high, k.shift);
+    }
 };
 // [form] end
 
@@ -48,7 +75,7 @@ struct avx2_double {
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                 const batch_progress *progress)
 {
-    vector_batch<avx2_float, avx2_double>(cell, len, steps, values, carry, progress);
+    vector_batch<avx2_float, avx2_int32>(cell, len, steps, values, carry, progress);
 }
 
 // Compiled with the set's flags, yet called on every processor: it holds no
@@ -59,7 +86,7 @@ bool avx2_runs_here()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
-constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_double>();
+constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The vector sweep with AVX-512: the traits of its float and double blocks,
+// The vector sweep with AVX-512: the traits of its float and int32 blocks,
 // and its row of the path table.
 #include <immintrin.h>
 
@@ -8,13 +8,13 @@ namespace buffer {
 namespace {
 
 // [form] begin
-// The vector sweep with AVX-512: sixteen floats or eight doubles per
-// register, rule nearest_fused, float range up to cell 220,752.
+// The vector sweep with AVX-512: sixteen floats per register, rule
+// nearest_fused, float range up to cell 220,752; above it sixteen int32
+// lanes, rule multiply_high, faster than the eight doubles per register
+// they replace (re-measure: bench/compare).
 
 using f32x16 = float __attribute__((vector_size(64)));
-using f64x8 = double __attribute__((vector_size(64)));
 using i32x16 = int32_t __attribute__((vector_size(64)));
-using i64x8 = int64_t __attribute__((vector_size(64)));
 
 // Registers per block: of the 32 of x86-64 a wide range is about as fast,
 // of the 8 of i686 3 or 4 are best. Re-measure: cmake --build --preset
@@ -37,14 +37,52 @@ struct avx512_float {
     static vec mul_add(vec a, vec b, vec c) { return (vec)_mm512_fmadd_ps((__m512)a, (__m512)b, (__m512)c); }
 };
 
-struct avx512_double {
-    using elem = double;
-    using vec = f64x8;
-    using ivec = i64x8;
-    static constexpr int lanes = 8;
-    static constexpr int registers = avx512_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
-    static vec mul_add(vec a, vec b, vec c) { return (vec)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c); }
+// Registers per int32 block: ten of the 32 of x86-64 (re-measure with
+// bench/compare, or sweep_study), four of the 8 of i686.
+#ifdef __x86_64__
+constexpr int avx512_int32_registers = 10;
+#else
+constexpr int avx512_int32_registers = 4;
+#endif
+// The int32 blocks: sixteen 32-bit lanes, rule multiply_high. The two
+// 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
+// and one two-source permute gathers the high halves in lane order. The
+// zero-masking forms with every lane set stand where GCC 12 reports the
+// undefined source of the plain ones as used uninitialized.
+struct avx512_int32 {
+    using elem = int32_t;
+    using vec = int32_t __attribute__((vector_size(64)));
+    using uvec = uint32_t __attribute__((vector_size(64)));
+    static constexpr int lanes = 16;
+    static constexpr int registers = avx512_int32_registers;
+    static constexpr quotient_rule rule = quotient_rule::multiply_high;
+    // M of the even and of the odd lanes, each in the low half of a 64-bit
+    // lane, and s.
+    struct quotient_constants {
+        __m512i even, odd, shift;
+    };
+    static quotient_constants quotient_constants_of(const uint32_t *multiplier, const int32_t *shift)
+    {
+        uint64_t even[8], odd[8];
+        for (int l = 0; l < 8; l++) {
+            even[l] = multiplier[2 * l];
+            odd[l] = multiplier[2 * l + 1];
+        }
+        quotient_constants k;
+        __builtin_memcpy(&k.even, even, sizeof even);
+        __builtin_memcpy(&k.odd, odd, sizeof odd);
+        __builtin_memcpy(&k.shift, shift, sizeof k.shift);
+        return k;
+    }
+    static vec quotient(vec x, const quotient_constants &k)
+    {
+        using u64x8 = uint64_t __attribute__((vector_size(64)));
+        const __m512i even = _mm512_maskz_mul_epu32(0xff, (__m512i)x, k.even);
+        const __m512i odd = _mm512_maskz_mul_epu32(0xff, (__m512i)((u64x8)x >> 32), k.odd);
+        const __m512i high_halves = _mm512_set_epi32(31, 15, 29, 13, 27, 11, 25, 9, 23, 7, 21, 5, 19, 3, 17, 1);
+        const __m512i high = _mm512_maskz_permutex2var_epi32(0xffff, even, high_halves, odd);
+        return (vec)_mm512_maskz_srlv_epi32(0xffff, high, k.shift);
+    }
 };
 // [form] end
 
@@ -52,7 +90,7 @@ struct avx512_double {
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, values, carry, progress);
+    vector_batch<avx512_float, avx512_int32>(cell, len, steps, values, carry, progress);
 }
 
 // Compiled with the set's flags, yet called on every processor: it holds no
@@ -63,7 +101,7 @@ bool avx512_runs_here()
     return __builtin_cpu_supports("avx512f");
 }
 
-constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_double>();
+constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();
 
 }  // namespace
 

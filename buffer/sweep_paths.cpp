@@ -38,6 +38,15 @@ const sweep_path &chosen_path()
     return chosen;
 }
 
+int32_quotient_constants int32_quotient(int32_t d)
+{
+    // d is odd and above 1 (a cell of an int32 block): 2^shift < d.
+    const int32_t shift = 31 - __builtin_clz(static_cast<uint32_t>(d));
+    const uint64_t power = uint64_t{1} << (32 + shift);
+    const uint64_t multiplier = (power + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d);
+    return {static_cast<uint32_t>(multiplier), shift};
+}
+
 const sweep_path *find_path(std::string_view name)
 {
     for (const sweep_path &path : sweep_paths())

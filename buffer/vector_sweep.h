@@ -18,20 +18,52 @@
 //
 // Block kinds.
 //   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
-// kernel uses, from the bottom up: float blocks from cell 1, double blocks
-// above (vec of half the lanes). Each kind may hold cells up to its
-// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
-// the top kind every cell), and its range ends at range_end: where the array
-// ends within it, else after the last whole block within it. The next kind
-// starts there. The top block of a range may reach into virtual cells above
-// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
-// there, far inside the float range, since last_float_cell plus a block is.
+// kernel uses, from the bottom up: float blocks from cell 1, and above them
+// double blocks (vec of half the lanes) or int32 blocks (Int32 blocks). Each
+// kind may hold cells up to its last_cell (the float blocks'
+// last_float_cell, at most float_reach(rule); double blocks every cell,
+// int32 blocks up to int32_reach), and its range ends at range_end: where
+// the array ends within it, else after the last whole block within it. The
+// next kind starts there. The top block of a range may reach into virtual
+// cells above len-1 (Layout), which hold 0 and stay 0 under every rule: y is
+// 1/2 or -i there, far inside the float range, since last_float_cell plus a
+// block is.
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
 //
+// Int32 blocks.
+//   The int32 blocks (AVX2 and AVX-512) hold v itself in 32-bit lanes and
+// their carries as 32-bit integers, in the layout and skew of the form's
+// float blocks; each tick forms x = 10v + (i+1)c, q and the new v = x - q*d
+// with 32-bit arithmetic that wraps (unsigned), the quotient by the rule
+// multiply_high. Their constants per cell: i+1, d, and M and s from
+// int32_quotient.
+//   Carries are at most 18: the top cell receives 0, and a carry of at most
+// 18 into cell i+1 (v <= 2i+2) gives x <= 10(2i+2) + 18(i+2) = 38i + 56,
+// below 19(2i+3), so that cell's carry out is at most 18 too; the same holds
+// in masked lanes, which work on valid values (Masked lanes). So at cell i
+// x <= 20i + 18(i+1) = 19d - 1, below 2^31 while d <= 113,025,455, that is for
+// every cell up to int32_reach = 56,512,727 (the largest count's top cell is
+// 56,512,725): the products and sums that form x never wrap.
+//   multiply_high: with s = floor(log2 d), 2^s < d < 2^(s+1) (d odd, above
+// 1), so M = ceil(2^(32+s)/d) lies in (2^31, 2^32) and fits a 32-bit lane.
+// The set's quotient forms the 64-bit products x*M (32 by 32 bits, exact),
+// takes their high halves and shifts those right by s:
+// q0 = floor(x*M / 2^(32+s)). With M*d = 2^(32+s) + e, 0 < e < d, and
+// x = q*d + r, 0 <= r <= d-1,
+//   x*M / 2^(32+s) = x/d + x*e / (d * 2^(32+s)) = q + (r + x*e/2^(32+s)) / d,
+// so q0 >= q, and q0 = q whenever x*e < 2^(32+s). Here x*e < 19d * d and
+// 2^(32+s) > 2^31 * d, so q0 = q while 19d <= 2^31: every cell up to
+// int32_reach. The new v = x - q*d wraps modulo 2^32 in the multiply and
+// the subtraction, and the true value lies below 2^31, so it is exact.
+// Virtual cells (v = 0, c = 0) give x = 0, q = 0. The carry buffer stays
+// float: an int32 block reads its top lane's carry as an int32 (0..18,
+// exact) and stores its bottom cell's carry out as a float.
+//
 // [form] begin
-// Traits. Each source gives one struct for float blocks and one for double
-// blocks, with exactly these members:
+// Traits. Each source gives one struct for float blocks and one for the
+// blocks above them (double or int32), the float and double ones with
+// exactly these members:
 //   elem             the lane type, float or double
 //   vec              a GCC vector of `lanes` elems
 //   ivec             a GCC vector of `lanes` signed integers of elem's size;
@@ -44,6 +76,14 @@
 //   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
 //                    multiply-add, a rounded product and a rounded sum where
 //                    it has none
+// The int32 traits (AVX2, AVX-512) have instead:
+//   elem             int32_t
+//   vec, uvec        GCC vectors of `lanes` int32_t and uint32_t
+//   lanes, registers as above
+//   rule             multiply_high
+//   quotient_constants             the set's form of M and s of its lanes
+//   quotient_constants_of(M, s)    that form from arrays of `lanes` values
+//   quotient(x, k)   q = floor(x*M / 2^(32+s)) in each lane (Int32 blocks)
 //
 // Layout.
 //   Cells 1..len-1 are cut into blocks of `block` cells, and the blocks run
@@ -169,20 +209,37 @@ constexpr int32_t float_reach(quotient_rule rule)
         return 107545;
     case quotient_rule::floor_half_down_fused:
         return 215092;
+    case quotient_rule::multiply_high:
+        return 0;  // a rule of int32 blocks
     }
     return 0;
 }
 
+// The highest cell the int32 rule gets right (Int32 blocks), at or above the
+// top cell of the largest count, 10 * 16,953,818 / 3 - 1.
+constexpr int32_t int32_reach = 56512727;
+static_assert(int32_reach >= 56512725);
+
+// The kind of block of the traits, by their lane type.
+template <class traits>
+constexpr block_kind kind_of = __is_same(typename traits::elem, float)    ? block_kind::float_lanes
+                               : __is_same(typename traits::elem, double) ? block_kind::double_lanes
+                                                                          : block_kind::int32_lanes;
+
 // The kernel's constants for its row of the path table, from the traits of
-// its blocks: float blocks from cell 1 through last_float_cell, double blocks
-// above.
-template <class float_traits, class double_traits>
+// its blocks: float blocks from cell 1 through last_float_cell, double or
+// int32 blocks above.
+template <class float_traits, class upper_traits>
 constexpr vector_kernel kernel_constants()
 {
+    static_assert(kind_of<float_traits> == block_kind::float_lanes);
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    constexpr block_kind upper = kind_of<upper_traits>;
+    static_assert((upper == block_kind::int32_lanes) == (upper_traits::rule == quotient_rule::multiply_high));
     return {2,
             {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
-             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+             {upper, upper_traits::rule, block<upper_traits>,
+              upper == block_kind::int32_lanes ? int32_reach : INT32_MAX}}};
 }
 
 // The first cell above the blocks of one kind, which start at cell first
@@ -332,8 +389,100 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
     }
 }
 
+// The per-register constants of an int32 block, in the carry buffer's room.
+template <class traits>
+struct int32_block_constants {
+    typename traits::vec multiplier[traits::registers], divisor[traits::registers], first_step[traits::registers];
+    typename traits::quotient_constants quotient[traits::registers];
+};
+
+// Runs the steps 0..steps-1 of the batch over the int32 block of cells
+// base..base+block-1 (Int32 blocks): as run_block, with h = v.
+template <class traits>
+void run_int32_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
+                     void *__restrict room)
+{
+    using vec = typename traits::vec;
+    using uvec = typename traits::uvec;
+    constexpr int lanes = traits::lanes;
+    constexpr int registers = traits::registers;
+    constexpr int block = lanes * registers;
+    static_assert(sizeof(vec) == lanes * sizeof(int32_t) && sizeof(uvec) == sizeof(vec));
+    static_assert(block <= carry_padding, "the carry buffer's padding covers the ramp");
+    static_assert(sizeof(int32_block_constants<traits>) <= constants_room);
+    int32_block_constants<traits> &k = *static_cast<int32_block_constants<traits> *>(room);
+    vec h[registers];  // v
+    vec c[registers];  // the carry into the register's cells at the next tick
+    for (int r = 0; r < registers; r++) {
+        int32_t lane[5][lanes];
+        uint32_t multiplier[lanes];
+        for (int l = 0; l < lanes; l++) {
+            const int32_t j = l * registers + r;
+            const int32_t i = base + j;
+            const int32_quotient_constants q = int32_quotient(2 * i + 1);
+            lane[0][l] = i + 1;
+            lane[1][l] = 2 * i + 1;
+            lane[2][l] = j - (block - 1);
+            lane[3][l] = i < len ? cell[i] : 0;
+            lane[4][l] = q.shift;
+            multiplier[l] = q.multiplier;
+        }
+        __builtin_memcpy(&k.multiplier[r], lane[0], sizeof(vec));
+        __builtin_memcpy(&k.divisor[r], lane[1], sizeof(vec));
+        __builtin_memcpy(&k.first_step[r], lane[2], sizeof(vec));
+        __builtin_memcpy(&h[r], lane[3], sizeof(vec));
+        k.quotient[r] = traits::quotient_constants_of(multiplier, lane[4]);
+        c[r] = vec{};
+    }
+
+    auto tick = [&](int t, auto kind) {
+        vec q0;
+#pragma GCC unroll 16
+        for (int r = 0; r < registers; r++) {
+            const uvec v = (uvec)h[r];
+            const uvec x = (v << 3) + (v << 1) + (uvec)k.multiplier[r] * (uvec)c[r];
+            const vec q = traits::quotient((vec)x, k.quotient[r]);
+            vec next = (vec)(x - (uvec)q * (uvec)k.divisor[r]);
+            if constexpr (decltype(kind)::masked) {
+                const vec s = k.first_step[r] + t;
+                const vec on = (vec)(s >= 0) & (vec)(s < steps);
+                next = (next & on) | (h[r] & ~on);
+            }
+            h[r] = next;
+            if (r == 0)
+                q0 = q;
+            else
+                c[r - 1] = q;
+        }
+        // Register 0 of lane 0 has ended step t-(block-1) for this block.
+        if constexpr (decltype(kind)::hands_down)
+            carry[t - (block - 1)] = static_cast<float>(q0[0]);
+        c[registers - 1] = shift_down(q0, static_cast<int32_t>(carry[t + 1]));
+    };
+
+    c[registers - 1] = shift_down(vec{}, static_cast<int32_t>(carry[0]));
+    const int ticks = steps + block - 1;
+    int t = 0;
+    for (; t < block - 1; t++)
+        tick(t, start_ramp{});
+    for (; t < steps; t++)
+        tick(t, steady_tick{});
+    for (; t < ticks; t++)
+        tick(t, end_ramp{});
+
+    for (int r = 0; r < registers; r++) {
+        int32_t lane[lanes];
+        __builtin_memcpy(lane, &h[r], sizeof(vec));
+        for (int l = 0; l < lanes; l++) {
+            const int32_t i = base + l * registers + r;
+            if (i < len)
+                cell[i] = lane[l];
+        }
+    }
+}
+
 // One batch over the whole array: the blocks from the top down, then cell 0.
-template <class float_traits, class double_traits>
+template <class float_traits, class upper_traits>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
@@ -352,13 +501,16 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
     if (len > 1) {
         constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
-        constexpr int32_t double_block = double_traits::lanes * double_traits::registers;
+        constexpr int32_t upper_block = block<upper_traits>;
         constexpr int32_t last_float_cell = float_traits::last_float_cell;
         const int32_t float_end = range_end(1, last_float_cell, float_block, len);
         if (float_end < len) {
-            int32_t base = float_end + (len - 1 - float_end) / double_block * double_block;
-            for (; base >= float_end; base -= double_block) {
-                run_block<double_traits>(cell, len, base, steps, carry, room);
+            int32_t base = float_end + (len - 1 - float_end) / upper_block * upper_block;
+            for (; base >= float_end; base -= upper_block) {
+                if constexpr (kind_of<upper_traits> == block_kind::int32_lanes)
+                    run_int32_block<upper_traits>(cell, len, base, steps, carry, room);
+                else
+                    run_block<upper_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
         }

@@ -1,4 +1,4 @@
-// The vector sweep with AVX-512: the traits of its float and double blocks,
+// The vector sweep with AVX-512: the traits of its float and int32 blocks,
 // and its row of the path table.
 #include <immintrin.h>
 
@@ -8,11 +8,11 @@ namespace stream {
 namespace {
 
 // [form] begin
-// The vector sweep with AVX-512: sixteen float or eight double lanes. The
-// float blocks take floor_half_down_fused, with the rounding mode given in
-// the instruction: its y = x + 1/2 needs no per-lane refill, and its range
-// ends only 5,660 cells short of nearest_fused's. The double blocks take
-// floor_half. The zero-masking forms stand where GCC 12 warns about the
+// The vector sweep with AVX-512: sixteen float or int32 lanes. The float
+// blocks take floor_half_down_fused, with the rounding mode given in the
+// instruction: its y = x + 1/2 needs no per-lane refill, and its range ends
+// only 5,660 cells short of nearest_fused's. The int32 blocks above take
+// multiply_high. The zero-masking forms stand where GCC 12 warns about the
 // undefined source of the plain ones. Registers per block as for SSE2
 // (sweep_sse2.cpp); re-measure with
 // `cmake --build --preset default --target bench` (bench/run).
@@ -40,18 +40,51 @@ struct avx512_float {
     }
 };
 
-struct avx512_double {
-    using elem = double;
-    using vec = __m512d;
-    using ivec = int64_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 8;
-    static constexpr int registers = avx512_registers;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
-    static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_pd(a, b, c); }
-    static vec splat(elem e) { return _mm512_set1_pd(e); }
-    static vec quotient(vec y, vec inverse)
+// Registers per int32 block: ten of the 32 of x86-64 (re-measure with
+// bench/compare, or sweep_study), six of the 8 of i686 as for floats.
+#ifdef __x86_64__
+constexpr int avx512_int32_registers = 10;
+#else
+constexpr int avx512_int32_registers = 6;
+#endif
+// The int32 blocks: sixteen 32-bit lanes, rule multiply_high. The two
+// 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
+// and one two-source permute gathers the high halves in lane order. The
+// zero-masking forms with every lane set stand where GCC 12 reports the
+// undefined source of the plain ones as used uninitialized.
+struct avx512_int32 {
+    using elem = int32_t;
+    using vec = int32_t __attribute__((vector_size(64)));
+    using uvec = uint32_t __attribute__((vector_size(64)));
+    static constexpr int lanes = 16;
+    static constexpr int registers = avx512_int32_registers;
+    static constexpr quotient_rule rule = quotient_rule::multiply_high;
+    // M of the even and of the odd lanes, each in the low half of a 64-bit
+    // lane, and s.
+    struct quotient_constants {
+        __m512i even, odd, shift;
+    };
+    static quotient_constants quotient_constants_of(const uint32_t *multiplier, const int32_t *shift)
     {
-        return _mm512_maskz_roundscale_pd(0xff, y * inverse, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        uint64_t even[8], odd[8];
+        for (int l = 0; l < 8; l++) {
+            even[l] = multiplier[2 * l];
+            odd[l] = multiplier[2 * l + 1];
+        }
+        quotient_constants k;
+        __builtin_memcpy(&k.even, even, sizeof even);
+        __builtin_memcpy(&k.odd, odd, sizeof odd);
+        __builtin_memcpy(&k.shift, shift, sizeof k.shift);
+        return k;
+    }
+    static vec quotient(vec x, const quotient_constants &k)
+    {
+        using u64x8 = uint64_t __attribute__((vector_size(64)));
+        const __m512i even = _mm512_maskz_mul_epu32(0xff, (__m512i)x, k.even);
+        const __m512i odd = _mm512_maskz_mul_epu32(0xff, (__m512i)((u64x8)x >> 32), k.odd);
+        const __m512i high_halves = _mm512_set_epi32(31, 15, 29, 13, 27, 11, 25, 9, 23, 7, 21, 5, 19, 3, 17, 1);
+        const __m512i high = _mm512_maskz_permutex2var_epi32(0xffff, even, high_halves, odd);
+        return (vec)_mm512_maskz_srlv_epi32(0xffff, high, k.shift);
     }
 };
 // [form] end
@@ -60,7 +93,7 @@ struct avx512_double {
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, values, carry, progress);
+    vector_batch<avx512_float, avx512_int32>(cell, len, steps, values, carry, progress);
 }
 
 // Compiled with the set's flags, yet called on every processor: it holds no
@@ -71,7 +104,7 @@ bool avx512_runs_here()
     return __builtin_cpu_supports("avx512f");
 }
 
-constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_double>();
+constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();
 
 }  // namespace
 

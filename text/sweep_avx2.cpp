@@ -1,4 +1,4 @@
-// The vector sweep with AVX2 and FMA: the traits of its float and double
+// The vector sweep with AVX2 and FMA: the traits of its float and int32
 // blocks, and its row of the path table.
 #include <immintrin.h>
 
@@ -8,7 +8,7 @@ namespace text {
 namespace {
 
 // [form] begin
-// The vector sweep for AVX2 with FMA: 8 float or 4 double lanes.
+// The vector sweep for AVX2 with FMA: 8 float or int32 lanes.
 
 // Four registers of six vectors: six chains of updates in flight. Their cells
 // do not all fit the 16 vector registers, but the values kept in memory cost
@@ -23,7 +23,7 @@ struct avx2_float {
     static constexpr int lanes = 8, registers = 4, vectors = 6;
     // Not the nearest rule, which reaches cell 220,752: its fourth constant
     // per cell (9i) costs more loads than its saved floor, and it runs slower
-    // at 30,000 digits, faster only where its range replaces double blocks
+    // at 30,000 digits, faster only at counts whose arrays pass its range
     // (compare with hyperfine 'pi_text_quiet 30000', or bench/run).
     static constexpr quotient_rule rule = quotient_rule::floor_half;
     static constexpr int32_t last_float_cell = float_reach(rule);
@@ -31,14 +31,44 @@ struct avx2_float {
     static vec floor(vec a) { return _mm256_floor_ps(a); }
 };
 
-struct avx2_double {
-    using elem = double;
-    using vec = __m256d;
-    using ivec = int64_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 4, registers = 4, vectors = 6;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
-    static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_pd(a, b, c); }
-    static vec floor(vec a) { return _mm256_floor_pd(a); }
+// The int32 blocks: eight 32-bit lanes, rule multiply_high, in four
+// registers of six vectors as the float blocks (re-measure with
+// bench/compare). The two
+// 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
+// and a blend gathers the high halves in lane order.
+struct avx2_int32 {
+    using elem = int32_t;
+    using vec = int32_t __attribute__((vector_size(32)));
+    using uvec = uint32_t __attribute__((vector_size(32)));
+    static constexpr int lanes = 8;
+    static constexpr int registers = 4, vectors = 6;
+    static constexpr quotient_rule rule = quotient_rule::multiply_high;
+    // M of the even and of the odd lanes, each in the low half of a 64-bit
+    // lane, and s.
+    struct quotient_constants {
+        __m256i even, odd, shift;
+    };
+    static quotient_constants quotient_constants_of(const uint32_t *multiplier, const int32_t *shift)
+    {
+        uint64_t even[4], odd[4];
+        for (int l = 0; l < 4; l++) {
+            even[l] = multiplier[2 * l];
+            odd[l] = multiplier[2 * l + 1];
+        }
+        quotient_constants k;
+        __builtin_memcpy(&k.even, even, sizeof even);
+        __builtin_memcpy(&k.odd, odd, sizeof odd);
+        __builtin_memcpy(&k.shift, shift, sizeof k.shift);
+        return k;
+    }
+    static vec quotient(vec x, const quotient_constants &k)
+    {
+        using u64x4 = uint64_t __attribute__((vector_size(32)));
+        const __m256i even = _mm256_mul_epu32((__m256i)x, k.even);
+        const __m256i odd = _mm256_mul_epu32((__m256i)((u64x4)x >> 32), k.odd);
+        const __m256i high = _mm256_blend_epi32((__m256i)((u64x4)even >> 32), odd, 0xaa);
+        return (vec)_mm256_srlv_epi32(high, k.shift);
+    }
 };
 // [form] end
 
@@ -46,7 +76,7 @@ struct avx2_double {
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                 const batch_progress *progress)
 {
-    vector_batch<avx2_float, avx2_double>(cell, len, steps, values, carry, progress);
+    vector_batch<avx2_float, avx2_int32>(cell, len, steps, values, carry, progress);
 }
 
 // Compiled with the set's flags, yet called on every processor: it holds no
@@ -57,7 +87,7 @@ bool avx2_runs_here()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
-constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_double>();
+constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();
 
 }  // namespace
 

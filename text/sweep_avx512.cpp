@@ -1,4 +1,4 @@
-// The vector sweep with AVX-512: the traits of its float and double blocks,
+// The vector sweep with AVX-512: the traits of its float and int32 blocks,
 // and its row of the path table.
 #include <immintrin.h>
 
@@ -8,11 +8,11 @@ namespace text {
 namespace {
 
 // [form] begin
-// The vector sweep for AVX-512: 16 float or 8 double lanes.
+// The vector sweep for AVX-512: 16 float or int32 lanes.
 
 // Four registers of four vectors: a tick's updates form four chains, enough
 // to hide the latency of a chain's multiply-add and quotient; fewer vectors
-// leave it bare and more gain nothing, in float and in double. Re-measure
+// leave it bare and more gain nothing. Re-measure
 // with cmake --build --preset default --target sweep_study &&
 // build/default/bench/sweep_study (bench/run for the programs).
 struct avx512_float {
@@ -34,16 +34,47 @@ struct avx512_float {
     }
 };
 
-struct avx512_double {
-    using elem = double;
-    using vec = __m512d;
-    using ivec = int64_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 8, registers = 4, vectors = 4;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
-    static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_pd(a, b, c); }
-    // The masked form with every lane set: the plain one starts from an
-    // undefined vector, which GCC 12 reports as used uninitialized.
-    static vec floor(vec a) { return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+// The int32 blocks: sixteen 32-bit lanes, rule multiply_high, in two
+// registers of eight vectors, eight chains of updates; four vectors leave the
+// latency of the multiplies bare (re-measure with bench/compare). The two
+// 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
+// and one two-source permute gathers the high halves in lane order. The
+// zero-masking forms with every lane set stand where GCC 12 reports the
+// undefined source of the plain ones as used uninitialized.
+struct avx512_int32 {
+    using elem = int32_t;
+    using vec = int32_t __attribute__((vector_size(64)));
+    using uvec = uint32_t __attribute__((vector_size(64)));
+    static constexpr int lanes = 16;
+    static constexpr int registers = 2, vectors = 8;
+    static constexpr quotient_rule rule = quotient_rule::multiply_high;
+    // M of the even and of the odd lanes, each in the low half of a 64-bit
+    // lane, and s.
+    struct quotient_constants {
+        __m512i even, odd, shift;
+    };
+    static quotient_constants quotient_constants_of(const uint32_t *multiplier, const int32_t *shift)
+    {
+        uint64_t even[8], odd[8];
+        for (int l = 0; l < 8; l++) {
+            even[l] = multiplier[2 * l];
+            odd[l] = multiplier[2 * l + 1];
+        }
+        quotient_constants k;
+        __builtin_memcpy(&k.even, even, sizeof even);
+        __builtin_memcpy(&k.odd, odd, sizeof odd);
+        __builtin_memcpy(&k.shift, shift, sizeof k.shift);
+        return k;
+    }
+    static vec quotient(vec x, const quotient_constants &k)
+    {
+        using u64x8 = uint64_t __attribute__((vector_size(64)));
+        const __m512i even = _mm512_maskz_mul_epu32(0xff, (__m512i)x, k.even);
+        const __m512i odd = _mm512_maskz_mul_epu32(0xff, (__m512i)((u64x8)x >> 32), k.odd);
+        const __m512i high_halves = _mm512_set_epi32(31, 15, 29, 13, 27, 11, 25, 9, 23, 7, 21, 5, 19, 3, 17, 1);
+        const __m512i high = _mm512_maskz_permutex2var_epi32(0xffff, even, high_halves, odd);
+        return (vec)_mm512_maskz_srlv_epi32(0xffff, high, k.shift);
+    }
 };
 // [form] end
 
@@ -51,7 +82,7 @@ struct avx512_double {
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
-    vector_batch<avx512_float, avx512_double>(cell, len, steps, values, carry, progress);
+    vector_batch<avx512_float, avx512_int32>(cell, len, steps, values, carry, progress);
 }
 
 // Compiled with the set's flags, yet called on every processor: it holds no
@@ -62,7 +93,7 @@ bool avx512_runs_here()
     return __builtin_cpu_supports("avx512f");
 }
 
-constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_double>();
+constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();
 
 }  // namespace
 

@@ -47,6 +47,7 @@ enum class quotient_rule : uint8_t {
     nearest_fused,          // (x - i)*fl(1/d) + 1.5*2^p in one fused multiply-add rounded to nearest
     floor_half,             // floor(fl((x + 1/2) * fl(1/d))): two roundings
     floor_half_down_fused,  // (x + 1/2)*fl(1/d) + 2^23 in one fused multiply-add rounded down
+    multiply_high,          // floor(x*M / 2^(32+s)) in 32-bit lanes, by int32_quotient
 };
 
 // The kinds of vector block, by the type of their lanes. A kernel's blocks
@@ -54,6 +55,7 @@ enum class quotient_rule : uint8_t {
 enum class block_kind : uint8_t {
     float_lanes,
     double_lanes,
+    int32_lanes,
 };
 
 // The cells one kind of block holds: from the cell above the range below
@@ -62,8 +64,19 @@ struct block_range {
     block_kind kind;
     quotient_rule rule;  // the rule of these blocks
     int32_t block;       // cells per block
-    int32_t last_cell;   // the highest cell these blocks may hold; INT32_MAX for the top range
+    int32_t last_cell;   // the highest cell these blocks may hold; INT32_MAX: every cell
 };
+
+// The constants of the int32 blocks' rule multiply_high at the cell of
+// divisor d (vector_sweep.h gives the proof): q = floor(x*multiplier /
+// 2^(32+shift)), shift = floor(log2 d), multiplier = ceil(2^(32+shift)/d).
+// The kernels make their lanes' constants with it, and the proof check reads
+// them from it.
+struct int32_quotient_constants {
+    uint32_t multiplier;
+    int32_t shift;
+};
+int32_quotient_constants int32_quotient(int32_t d);
 
 // The most kinds of block a kernel uses.
 constexpr int max_block_kinds = 2;
@@ -72,7 +85,7 @@ constexpr int max_block_kinds = 2;
 // from the traits its kernel runs with (kernel_constants in vector_sweep.h).
 struct vector_kernel {
     int kinds;                            // ranges used, from the bottom up
-    block_range ranges[max_block_kinds];  // float blocks, then double blocks
+    block_range ranges[max_block_kinds];  // float blocks, then double or int32 blocks
 };
 
 // One row of the path table: made whole by the source of its path (the

@@ -18,20 +18,52 @@
 //
 // Block kinds.
 //   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
-// kernel uses, from the bottom up: float blocks from cell 1, double blocks
-// above (vec of half the lanes). Each kind may hold cells up to its
-// last_cell (the float blocks' last_float_cell, at most float_reach(rule);
-// the top kind every cell), and its range ends at range_end: where the array
-// ends within it, else after the last whole block within it. The next kind
-// starts there. The top block of a range may reach into virtual cells above
-// len-1 (Layout), which hold 0 and stay 0 under every rule: y is 1/2 or -i
-// there, far inside the float range, since last_float_cell plus a block is.
+// kernel uses, from the bottom up: float blocks from cell 1, and above them
+// double blocks (vec of half the lanes) or int32 blocks (Int32 blocks). Each
+// kind may hold cells up to its last_cell (the float blocks'
+// last_float_cell, at most float_reach(rule); double blocks every cell,
+// int32 blocks up to int32_reach), and its range ends at range_end: where
+// the array ends within it, else after the last whole block within it. The
+// next kind starts there. The top block of a range may reach into virtual
+// cells above len-1 (Layout), which hold 0 and stay 0 under every rule: y is
+// 1/2 or -i there, far inside the float range, since last_float_cell plus a
+// block is.
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
 //
+// Int32 blocks.
+//   The int32 blocks (AVX2 and AVX-512) hold v itself in 32-bit lanes and
+// their carries as 32-bit integers, in the layout and skew of the form's
+// float blocks; each tick forms x = 10v + (i+1)c, q and the new v = x - q*d
+// with 32-bit arithmetic that wraps (unsigned), the quotient by the rule
+// multiply_high. Their constants per cell: i+1, d, and M and s from
+// int32_quotient.
+//   Carries are at most 18: the top cell receives 0, and a carry of at most
+// 18 into cell i+1 (v <= 2i+2) gives x <= 10(2i+2) + 18(i+2) = 38i + 56,
+// below 19(2i+3), so that cell's carry out is at most 18 too; the same holds
+// in masked lanes, which work on valid values (Masked lanes). So at cell i
+// x <= 20i + 18(i+1) = 19d - 1, below 2^31 while d <= 113,025,455, that is for
+// every cell up to int32_reach = 56,512,727 (the largest count's top cell is
+// 56,512,725): the products and sums that form x never wrap.
+//   multiply_high: with s = floor(log2 d), 2^s < d < 2^(s+1) (d odd, above
+// 1), so M = ceil(2^(32+s)/d) lies in (2^31, 2^32) and fits a 32-bit lane.
+// The set's quotient forms the 64-bit products x*M (32 by 32 bits, exact),
+// takes their high halves and shifts those right by s:
+// q0 = floor(x*M / 2^(32+s)). With M*d = 2^(32+s) + e, 0 < e < d, and
+// x = q*d + r, 0 <= r <= d-1,
+//   x*M / 2^(32+s) = x/d + x*e / (d * 2^(32+s)) = q + (r + x*e/2^(32+s)) / d,
+// so q0 >= q, and q0 = q whenever x*e < 2^(32+s). Here x*e < 19d * d and
+// 2^(32+s) > 2^31 * d, so q0 = q while 19d <= 2^31: every cell up to
+// int32_reach. The new v = x - q*d wraps modulo 2^32 in the multiply and
+// the subtraction, and the true value lies below 2^31, so it is exact.
+// Virtual cells (v = 0, c = 0) give x = 0, q = 0. The carry buffer stays
+// float: an int32 block reads its top lane's carry as an int32 (0..18,
+// exact) and stores its bottom cell's carry out as a float.
+//
 // [form] begin
-// Traits. Each source gives one struct for float blocks and one for double
-// blocks, with these members:
+// Traits. Each source gives one struct for float blocks and one for the
+// blocks above them (double or int32), the float and double ones with these
+// members:
 //   elem             the lane type, float or double
 //   vec              a vector of `lanes` elems
 //   ivec             a GCC vector of `lanes` signed integers of elem's size;
@@ -54,6 +86,14 @@
 //   shift_down(lo, hi) (SSE2) lanes 1.. of lo down one lane, lane 0 of hi
 //                    into the top lane, where the generic shuffle would not
 //                    compile to the set's best shuffles
+// The int32 traits (AVX2, AVX-512) have instead:
+//   elem             int32_t
+//   vec, uvec        GCC vectors of `lanes` int32_t and uint32_t
+//   lanes, registers, vectors as above
+//   rule             multiply_high
+//   quotient_constants             the set's form of M and s of its lanes
+//   quotient_constants_of(M, s)    that form from arrays of `lanes` values
+//   quotient(x, k)   q = floor(x*M / 2^(32+s)) in each lane (Int32 blocks)
 //
 // Layout.
 //   Cells 1..len-1 are cut into blocks of `block` consecutive cells from
@@ -178,7 +218,7 @@ namespace {
 // [form] begin
 // Entries of the carry buffer past the batch's last step, zero: the top lane
 // reads up to L - 1 entries ahead. At least the most lanes of any block.
-constexpr int32_t carry_padding = 64;
+constexpr int32_t carry_padding = 128;
 // [form] end
 
 // Cells per block.
@@ -198,20 +238,37 @@ constexpr int32_t float_reach(quotient_rule rule)
         return 107545;
     case quotient_rule::floor_half_down_fused:
         return 215092;
+    case quotient_rule::multiply_high:
+        return 0;  // a rule of int32 blocks
     }
     return 0;
 }
 
+// The highest cell the int32 rule gets right (Int32 blocks), at or above the
+// top cell of the largest count, 10 * 16,953,818 / 3 - 1.
+constexpr int32_t int32_reach = 56512727;
+static_assert(int32_reach >= 56512725);
+
+// The kind of block of the traits, by their lane type.
+template <class traits>
+constexpr block_kind kind_of = __is_same(typename traits::elem, float)    ? block_kind::float_lanes
+                               : __is_same(typename traits::elem, double) ? block_kind::double_lanes
+                                                                          : block_kind::int32_lanes;
+
 // The kernel's constants for its row of the path table, from the traits of
-// its blocks: float blocks from cell 1 through last_float_cell, double blocks
-// above.
-template <class float_traits, class double_traits>
+// its blocks: float blocks from cell 1 through last_float_cell, double or
+// int32 blocks above.
+template <class float_traits, class upper_traits>
 constexpr vector_kernel kernel_constants()
 {
+    static_assert(kind_of<float_traits> == block_kind::float_lanes);
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
+    constexpr block_kind upper = kind_of<upper_traits>;
+    static_assert((upper == block_kind::int32_lanes) == (upper_traits::rule == quotient_rule::multiply_high));
     return {2,
             {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
-             {block_kind::double_lanes, double_traits::rule, block<double_traits>, INT32_MAX}}};
+             {upper, upper_traits::rule, block<upper_traits>,
+              upper == block_kind::int32_lanes ? int32_reach : INT32_MAX}}};
 }
 
 // The first cell above the blocks of one kind, which start at cell first
@@ -442,16 +499,128 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
             }
 }
 
+// The constants of the cells of one vector of an int32 block: i+1, d, and
+// those of the quotient (Int32 blocks).
+template <class traits>
+struct int32_cell_constants {
+    typename traits::vec multiplier, divisor;
+    typename traits::quotient_constants quotient;
+};
+
+// One tick of an int32 block, as tick with h = v.
+template <class traits, class kind>
+__attribute__((always_inline)) inline int32_t
+int32_tick(typename traits::vec (&h)[traits::registers][traits::vectors], typename traits::vec (&c)[traits::vectors],
+           const int32_cell_constants<traits> (&table)[traits::registers][traits::vectors],
+           const typename traits::vec *mask, int32_t carry_above)
+{
+    using vec = typename traits::vec;
+    using uvec = typename traits::uvec;
+#pragma GCC unroll 16
+    for (int r = traits::registers - 1; r >= 0; r--) {
+#pragma GCC unroll 16
+        for (int k = 0; k < traits::vectors; k++) {
+            const int32_cell_constants<traits> &cell = table[r][k];
+            const uvec v = (uvec)h[r][k];
+            const uvec x = (v << 3) + (v << 1) + (uvec)c[k] * (uvec)cell.multiplier;
+            const vec q = traits::quotient((vec)x, cell.quotient);
+            const vec next = (vec)(x - (uvec)q * (uvec)cell.divisor);
+            if constexpr (kind::masked)
+                h[r][k] = (next & mask[k]) | (h[r][k] & ~mask[k]);
+            else
+                h[r][k] = next;
+            c[k] = q;
+        }
+    }
+    const int32_t out = c[0][0];
+#pragma GCC unroll 16
+    for (int k = 0; k + 1 < traits::vectors; k++)
+        c[k] = shift_down<traits>(c[k], c[k + 1]);
+    c[traits::vectors - 1] = shift_down<traits>(c[traits::vectors - 1], vec{} + carry_above);
+    return out;
+}
+
+// Runs the int32 block of cells from base up through all steps of the
+// batch, as run_block.
+template <class traits>
+void run_int32_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
+                     void *__restrict room)
+{
+    using vec = typename traits::vec;
+    constexpr int R = traits::registers, K = traits::vectors, W = traits::lanes, L = block_lanes<traits>;
+
+    // In the carry buffer's room past the carries, not on the stack.
+    using constants_table = int32_cell_constants<traits>[R][K];
+    static_assert(sizeof(constants_table) <= constants_room);
+    constants_table &table = *static_cast<constants_table *>(room);
+    vec h[R][K];
+    vec lane_index[K];
+    for (int k = 0; k < K; k++)
+        for (int j = 0; j < W; j++)
+            lane_index[k][j] = k * W + j;
+    for (int r = 0; r < R; r++) {
+        for (int k = 0; k < K; k++) {
+            int32_t multiplier[W], divisor[W], held[W], shift[W];
+            uint32_t big[W];
+            for (int j = 0; j < W; j++) {
+                const int32_t i = base + (k * W + j) * R + r;
+                const int32_quotient_constants q = int32_quotient(2 * i + 1);
+                multiplier[j] = i + 1;
+                divisor[j] = 2 * i + 1;
+                held[j] = i < len ? cell[i] : 0;
+                big[j] = q.multiplier;
+                shift[j] = q.shift;
+            }
+            __builtin_memcpy(&table[r][k].multiplier, multiplier, sizeof multiplier);
+            __builtin_memcpy(&table[r][k].divisor, divisor, sizeof divisor);
+            __builtin_memcpy(&h[r][k], held, sizeof held);
+            table[r][k].quotient = traits::quotient_constants_of(big, shift);
+        }
+    }
+
+    // Lanes whose step t-(L-1-l) lies within the batch.
+    auto ramp_mask = [&](int32_t t, vec *mask) {
+        for (int k = 0; k < K; k++)
+            mask[k] = (lane_index[k] >= vec{} + (L - 1 - t)) & (lane_index[k] <= vec{} + (steps + L - 2 - t));
+    };
+
+    vec c[K] = {};
+    c[K - 1] = shift_down<traits>(c[K - 1], vec{} + static_cast<int32_t>(carry[0]));
+    int32_t t = 0;
+    for (; t < L - 1; t++) {  // no step has reached lane 0 yet
+        vec mask[K];
+        ramp_mask(t, mask);
+        int32_tick<traits, start_ramp>(h, c, table, mask, static_cast<int32_t>(carry[t + 1]));
+    }
+    for (; t < steps; t++)  // every lane within the batch
+        carry[t - (L - 1)] =
+            static_cast<float>(int32_tick<traits, steady_tick>(h, c, table, nullptr, static_cast<int32_t>(carry[t + 1])));
+    for (; t <= steps + L - 2; t++) {  // the top lanes done
+        vec mask[K];
+        ramp_mask(t, mask);
+        carry[t - (L - 1)] =
+            static_cast<float>(int32_tick<traits, end_ramp>(h, c, table, mask, static_cast<int32_t>(carry[t + 1])));
+    }
+
+    for (int r = 0; r < R; r++)
+        for (int k = 0; k < K; k++)
+            for (int j = 0; j < W; j++) {
+                const int32_t i = base + (k * W + j) * R + r;
+                if (i < len)
+                    cell[i] = h[r][k][j];
+            }
+}
+
 // A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
-// double blocks from the top down, the float blocks below them, cell 0
-// last.
-template <class float_traits, class double_traits>
+// double or int32 blocks from the top down, the float blocks below them,
+// cell 0 last.
+template <class float_traits, class upper_traits>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
     constexpr int32_t float_block = block<float_traits>;
-    constexpr int32_t double_block = block<double_traits>;
-    static_assert(block_lanes<float_traits> <= carry_padding && block_lanes<double_traits> <= carry_padding);
+    constexpr int32_t upper_block = block<upper_traits>;
+    static_assert(block_lanes<float_traits> <= carry_padding && block_lanes<upper_traits> <= carry_padding);
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
 
     // The carry of each step into the top block is 0, and so is every entry
@@ -472,10 +641,13 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
     const int32_t float_end = range_end(1, float_traits::last_float_cell, float_block, len);
     const int32_t float_blocks = (float_end - 1 + float_block - 1) / float_block;
-    const int32_t double_blocks = (len - float_end + double_block - 1) / double_block;
-    for (int32_t b = double_blocks - 1; b >= 0; b--) {
-        run_block<double_traits>(cell, len, float_end + b * double_block, steps, carry, room);
-        block_done(float_end + b * double_block);
+    const int32_t upper_blocks = (len - float_end + upper_block - 1) / upper_block;
+    for (int32_t b = upper_blocks - 1; b >= 0; b--) {
+        if constexpr (kind_of<upper_traits> == block_kind::int32_lanes)
+            run_int32_block<upper_traits>(cell, len, float_end + b * upper_block, steps, carry, room);
+        else
+            run_block<upper_traits>(cell, len, float_end + b * upper_block, steps, carry, room);
+        block_done(float_end + b * upper_block);
     }
     for (int32_t b = float_blocks - 1; b >= 0; b--) {
         run_block<float_traits>(cell, len, 1 + b * float_block, steps, carry, room);

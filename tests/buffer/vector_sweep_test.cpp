@@ -3,6 +3,7 @@
 // random and at the maximum, arrays ending at each side of every block end,
 // at the float/double seam of the path and of the other rule, one large
 // array, and batches of many lengths one after another.
+#include "buffer/digit_count.h"
 #include "buffer/sweep_paths.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(cases()),
 // The table as the build's list of sets makes it (path_table.h).
 TEST(BufferPathTable, RowsOfTheBuildAndChoice)
 {
-    pitest::expect_path_table(buffer::sweep_paths(), buffer::find_path, buffer::chosen_path);
+    pitest::expect_path_table(buffer::sweep_paths(), buffer::find_path, buffer::chosen_path,
+                              buffer::max_digit_count);
 }
 
 }  // namespace

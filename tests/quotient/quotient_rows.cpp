@@ -26,17 +26,28 @@ emulation emulation_of(rule r)
         return emulation::floor_half;
     case rule::floor_half_down_fused:
         return emulation::floor_half_down_fused;
+    case rule::multiply_high:
+        break;  // int32 blocks: int32_row
     }
     std::abort();  // no rule of the form
 }
 
+// A form's int32_quotient as the rows take it.
+template <class Constants, Constants (*quotient)(int32_t)>
+int32_constants constants_of(int32_t d)
+{
+    const Constants k = quotient(d);
+    return {k.multiplier, k.shift};
+}
+
 template <class Row>
-void add_rows(std::vector<kernel_row> &rows, const char *form, std::span<const Row> table)
+void add_rows(std::vector<kernel_row> &rows, std::vector<int32_row> &int32_rows, const char *form,
+              std::span<const Row> table, int32_constants (*int32_quotient)(int32_t))
 {
     for (const Row &row : table) {
         if (row.kernel == nullptr)
             continue;
-        kernel_row added{form, row.name, {}, {}, 0};
+        kernel_row added{form, row.name, {}, {}, 0, false};
         for (int r = 0; r < row.kernel->kinds; r++) {
             const auto &range = row.kernel->ranges[r];
             switch (range.kind) {
@@ -46,6 +57,10 @@ void add_rows(std::vector<kernel_row> &rows, const char *form, std::span<const R
                 break;
             case decltype(range.kind)::double_lanes:
                 added.double_rule = emulation_of(range.rule);
+                added.double_blocks = true;
+                break;
+            case decltype(range.kind)::int32_lanes:
+                int32_rows.push_back({form, row.name, int32_quotient, range.last_cell});
                 break;
             }
         }
@@ -53,13 +68,35 @@ void add_rows(std::vector<kernel_row> &rows, const char *form, std::span<const R
     }
 }
 
+// Both lists, made once.
+struct all_rows {
+    std::vector<kernel_row> kernel;
+    std::vector<int32_row> int32;
+};
+
+const all_rows &rows_of_forms()
+{
+    static const all_rows rows = [] {
+        all_rows made;
+        add_rows(made.kernel, made.int32, "buffer", buffer::sweep_paths(),
+                 constants_of<buffer::int32_quotient_constants, buffer::int32_quotient>);
+        add_rows(made.kernel, made.int32, "stream", stream::sweep_paths(),
+                 constants_of<stream::int32_quotient_constants, stream::int32_quotient>);
+        add_rows(made.kernel, made.int32, "text", text::sweep_paths(),
+                 constants_of<text::int32_quotient_constants, text::int32_quotient>);
+        return made;
+    }();
+    return rows;
+}
+
 }  // namespace
 
 std::vector<kernel_row> kernel_rows()
 {
-    std::vector<kernel_row> rows;
-    add_rows(rows, "buffer", buffer::sweep_paths());
-    add_rows(rows, "stream", stream::sweep_paths());
-    add_rows(rows, "text", text::sweep_paths());
-    return rows;
+    return rows_of_forms().kernel;
+}
+
+std::vector<int32_row> int32_rows()
+{
+    return rows_of_forms().int32;
 }

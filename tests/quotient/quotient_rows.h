@@ -1,6 +1,7 @@
 // The kernel rows whose quotient rules quotient_check checks: for each form's
 // vector kernel that this build compiles, the emulation of its float rule and
-// of its double rule, and the last cell its float blocks may hold.
+// of its double rule, and the last cell its float blocks may hold; for each
+// kernel with int32 blocks, their constants (int32_row).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,27 @@ struct kernel_row {
     const char *form;  // "buffer", "stream", "text"
     const char *path;  // the row's name in the form's table
     emulation float_rule;
-    emulation double_rule;
+    emulation double_rule;  // if double_blocks
     int32_t last_float_cell;
+    bool double_blocks;     // whether the kernel has double blocks (else int32 blocks, int32_row)
 };
 
 std::vector<kernel_row> kernel_rows();
+
+// ---- The int32 blocks ----------------------------------------------------
+// The constants of a kernel's int32 block at a cell of divisor d, as the
+// kernel makes them: q = floor(x * multiplier / 2^(32 + shift)).
+struct int32_constants {
+    uint32_t multiplier;
+    int32_t shift;  // 0..31
+};
+
+struct int32_row {
+    const char *form;
+    const char *path;
+    int32_constants (*constants)(int32_t d);  // the kernel's own
+    int32_t last_cell;                        // the highest cell its int32 blocks may hold
+};
+
+// int32_rows.cpp: each form's rows whose kernel has int32 blocks.
+std::vector<int32_row> int32_rows();

@@ -8,6 +8,7 @@
 // path's own float/double seam; the form's cases below add large arrays,
 // full batches and the ends of every rule's float range. The integer sweep
 // itself is checked against a plain loop of one pass per step.
+#include "stream/pigenerator.h"
 #include "stream/sweep_paths.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, StreamVectorSweep, ::testing::ValuesIn(vector_ca
 // The table as the build's list of sets makes it (path_table.h).
 TEST(StreamPathTable, RowsOfTheBuildAndChoice)
 {
-    pitest::expect_path_table(stream::sweep_paths(), stream::find_path, stream::chosen_path);
+    pitest::expect_path_table(stream::sweep_paths(), stream::find_path, stream::chosen_path,
+                              stream::max_digit_count);
 }
 
 // The integer sweep against the one-pass reference, on the processors where

@@ -94,6 +94,13 @@ std::vector<int32_t> seam_lengths(const kernel_shape &shape)
     return sorted_once(std::move(lengths));
 }
 
+std::vector<int32_t> top_lengths(const kernel_shape &shape)
+{
+    const int32_t end = float_end(shape);
+    const int32_t full = end + (largest_len - end) / shape.double_block * shape.double_block;
+    return sorted_once({full - shape.double_block + 1, full, largest_len});
+}
+
 void plain_steps(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, cell_order order)
 {
     for (int32_t s = 0; s < steps; s++) {
@@ -242,13 +249,20 @@ kernel_case on_path(std::string path, kernel_case c)
 
 std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps)
 {
-    return {
+    std::vector<kernel_case> cases = {
         {"", "Blocks", block_lengths(shape), 1, kernel_batches(max_batch_steps)},
         {"", "BlocksAtMaximum", block_lengths(shape), at_maximum, {1, 2, 37}},
         {"", "SeamAtMaximum", seam_lengths(shape), at_maximum, {1, 17, 40}},
         {"", "Seam", seam_lengths(shape), 2, {1, 3, 40}},
         {"", "Large", {300000}, 3, {1, 2, 3, 7, 15, 16, 37, 65, 129}},
     };
+    if (shape.int32_blocks) {
+        std::vector<int32_t> below_largest = top_lengths(shape);
+        below_largest.pop_back();
+        cases.push_back({"", "TopAtMaximum", {largest_len}, at_maximum, {1, 6}});
+        cases.push_back({"", "Top", below_largest, 4, {2, 5}});
+    }
+    return cases;
 }
 
 void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kernel_case &c, cell_order order)

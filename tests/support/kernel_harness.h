@@ -106,16 +106,18 @@ std::vector<int32_t> valid_state(int32_t len, uint32_t seed, cell_order order);
 // What a kernel's block layout and proof say about the lengths worth testing.
 struct kernel_shape {
     int32_t float_block;      // cells per float block
-    int32_t double_block;     // cells per double block
+    int32_t double_block;     // cells per block above the float range (double or int32)
     int32_t last_float_cell;  // the highest cell a float block may hold
+    bool int32_blocks;        // whether the blocks above the float range are int32 blocks
 };
 
 // The shape of a form's vector_kernel: its float range (the first) and its
-// double range (the second).
+// double or int32 range (the second).
 template <class Kernel>
 constexpr kernel_shape shape_of(const Kernel &kernel)
 {
-    return {kernel.ranges[0].block, kernel.ranges[1].block, kernel.ranges[0].last_cell};
+    return {kernel.ranges[0].block, kernel.ranges[1].block, kernel.ranges[0].last_cell,
+            kernel.ranges[1].kind == decltype(kernel.ranges[1].kind)::int32_lanes};
 }
 
 // The first cell of the double blocks: float blocks cover cells 1 up to
@@ -134,6 +136,15 @@ std::vector<int32_t> block_lengths(const kernel_shape &shape);
 // at each side of the end of one and two double blocks above it. Sorted, each
 // length once.
 std::vector<int32_t> seam_lengths(const kernel_shape &shape);
+
+// The cells of the largest count, 16,953,818 digits: 10 * 16,953,818 / 3.
+constexpr int32_t largest_len = 56512726;
+
+// Arrays of the largest count's size, for the int32 blocks' top: the largest
+// length, and the lengths whose top block is full and holds one cell (the
+// blocks above the float range start at float_end). Built directly: no
+// program runs that far.
+std::vector<int32_t> top_lengths(const kernel_shape &shape);
 
 // Batch lengths run one after another: 1, 2, a few odd ones (the lanes of a
 // register less one, a prime, longer than a ramp) and a full batch of the
@@ -178,8 +189,10 @@ std::string kernel_case_name(const ::testing::TestParamInfo<kernel_case> &info);
 kernel_case on_path(std::string path, kernel_case c);
 
 // The cases every vector path gets, from its shape: block_lengths with random
-// states and at the maximum, seam_lengths at the maximum and random, and one
-// large array of 300,000 cells with short batches.
+// states and at the maximum, seam_lengths at the maximum and random, one
+// large array of 300,000 cells with short batches, and for int32 blocks the
+// largest length at the maximum and the other top_lengths random, with two
+// short batches (the reference takes about half a second per step there).
 std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps);
 
 // Runs the case: for each length, expect_same_run from valid_state(len, a

@@ -18,13 +18,16 @@ bool holds(const std::vector<int32_t> &lengths, int32_t len)
     return std::binary_search(lengths.begin(), lengths.end(), len);
 }
 
-// Shapes of blocks (float block, double block, last float cell), of the
-// sizes the kernels use and a few they do not.
+// Shapes of blocks (float block, block above the float range, last float
+// cell, int32 blocks above), of the sizes the kernels use and a few they do
+// not.
 const pitest::kernel_shape shapes[] = {
-    {16, 8, 110375},   // 4 float lanes by 4 registers, 2 double lanes
-    {64, 32, 220752},  // 8 by 8, 4 by 8
-    {48, 24, 107545},  // a block that is no power of two
-    {256, 128, 215092},
+    {16, 8, 110375, false},   // 4 float lanes by 4 registers, 2 double lanes
+    {64, 32, 220752, false},  // 8 by 8, 4 by 8
+    {48, 24, 107545, false},  // a block that is no power of two
+    {256, 128, 215092, false},
+    {128, 160, 220752, true},  // 16 float lanes by 8, 16 int32 lanes by 10
+    {256, 192, 107545, true},
 };
 
 class LengthTables : public ::testing::TestWithParam<pitest::kernel_shape> {};
@@ -60,6 +63,25 @@ TEST_P(LengthTables, ReachEachSideOfTheSeam)
         for (int32_t side : {-1, 0, 1})
             EXPECT_TRUE(holds(lengths, end + k * shape.double_block + side))
                 << k << " double blocks, side " << side;
+}
+
+TEST_P(LengthTables, TopLengthsEndTheLastBlocksOfTheLargestCount)
+{
+    const pitest::kernel_shape shape = GetParam();
+    const std::vector<int32_t> lengths = pitest::top_lengths(shape);
+    ASSERT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+    EXPECT_EQ(lengths.back(), pitest::largest_len);
+    // The blocks above the float range start at float_end: one length ends
+    // a block, and one leaves a single cell in the block above it.
+    const int32_t end = pitest::float_end(shape);
+    bool full = false, one = false;
+    for (int32_t len : lengths) {
+        EXPECT_LE(len, pitest::largest_len);
+        EXPECT_GT(len, pitest::largest_len - 2 * shape.double_block);
+        full = full || (len - end) % shape.double_block == 0;
+        one = one || (len - end) % shape.double_block == 1;
+    }
+    EXPECT_TRUE(full && one);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LengthTables, ::testing::ValuesIn(shapes),

@@ -2,7 +2,7 @@
 // per set of the build's list (pi_sweep_sets.inc, made from PI_SWEEP_SETS),
 // in the list's order, then the integer sweep; each row is found by its name;
 // the chosen path is the first row that runs here; each vector row's block
-// ranges run upward from cell 1 to the top of every count.
+// ranges run upward from cell 1 to the top cell of the largest count.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,10 +35,12 @@ inline bool build_has(const std::string &name)
     return false;
 }
 
-// The checks above on a form's table and its lookups.
+// The checks above on a form's table and its lookups; max_digit_count is the
+// form's largest count, whose array has 10 * max_digit_count / 3 cells.
 template <class Row, class Find, class Chosen>
-void expect_path_table(std::span<const Row> rows, Find find_path, Chosen chosen_path)
+void expect_path_table(std::span<const Row> rows, Find find_path, Chosen chosen_path, int32_t max_digit_count)
 {
+    const int32_t top_cell = static_cast<int32_t>(10 * static_cast<int64_t>(max_digit_count) / 3 - 1);
     ASSERT_FALSE(rows.empty());
     std::vector<std::string> names;
     for (const Row &row : rows) {
@@ -55,7 +57,7 @@ void expect_path_table(std::span<const Row> rows, Find find_path, Chosen chosen_
             EXPECT_GT(k.ranges[r].last_cell, below) << row.name << " range " << r << " lies below the one before";
             below = k.ranges[r].last_cell;
         }
-        EXPECT_EQ(below, INT32_MAX) << row.name << ": the top range ends below some count's cells";
+        EXPECT_GE(below, top_cell) << row.name << ": the top range ends below the largest count's cells";
     }
     EXPECT_EQ(names, build_paths()) << "the rows are the build's sets in its order, then the integer sweep";
     EXPECT_EQ(find_path("no such path"), nullptr);

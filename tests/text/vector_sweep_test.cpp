@@ -3,6 +3,7 @@
 // every step value and every cell must match. The lengths come from each
 // kernel's own constants: both sides of every block end, of the float/double
 // seam and of the double blocks above it, and long arrays of 300,000 cells.
+#include "text/pidigits.h"
 #include "text/sweep_paths.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, TextVectorSweep, ::testing::ValuesIn(cases()), p
 // The table as the build's list of sets makes it (path_table.h).
 TEST(TextPathTable, RowsOfTheBuildAndChoice)
 {
-    pitest::expect_path_table(text::sweep_paths(), text::find_path, text::chosen_path);
+    pitest::expect_path_table(text::sweep_paths(), text::find_path, text::chosen_path,
+                              text::max_digit_count);
     EXPECT_EQ(text::find_path("mmx"), nullptr);
     EXPECT_TRUE(text::find_path("integer")->runs_here());
 }
