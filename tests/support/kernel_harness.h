@@ -1,10 +1,9 @@
 // The kernel harness: drives a form's batch functions directly and compares a
 // candidate (a vector path) with a reference (the integer sweep) on valid
 // remainder arrays. It knows nothing of the forms: it takes plain function
-// pointers and numbers, so every form's vector_sweep_test is written the same
-// way with it.
-//
-// A form's test, in outline:
+// pointers and numbers, so every form's vector_sweep_test has the same
+// outline (its suite named after the form; stream's also runs its arrays top
+// first and checks its integer sweep against the plain one):
 //
 //   std::vector<pitest::kernel_case> cases() {
 //       std::vector<pitest::kernel_case> all;
@@ -15,12 +14,12 @@
 //                   all.push_back(pitest::on_path(row.name, std::move(c)));
 //       return all;
 //   }
-//   TEST_P(VectorSweep, SameAsIntegerSweep) {
+//   TEST_P(BufferVectorSweep, SameAsIntegerSweep) {
 //       const sweep_path *path = find_path(GetParam().path);
 //       ...skip unless path->runs_here()...
 //       pitest::expect_same_runs(integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
 //   }
-//   INSTANTIATE_TEST_SUITE_P(Paths, VectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+//   INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
 #pragma once
 
 #include <gtest/gtest.h>

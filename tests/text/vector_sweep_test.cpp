@@ -65,7 +65,7 @@ std::vector<pitest::kernel_case> cases()
 
 class TextVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
-TEST_P(TextVectorSweep, EqualsTheIntegerSweep)
+TEST_P(TextVectorSweep, SameAsIntegerSweep)
 {
     const text::sweep_path *path = text::find_path(GetParam().path);
     ASSERT_NE(path, nullptr);
@@ -88,7 +88,7 @@ TEST(TextPathTable, RowsOfTheBuildAndChoice)
 
 // Where the build has vector paths, pidigits runs one of them: every
 // processor that runs these programs has SSE2 (x86) or Advanced SIMD (ARM64).
-TEST(ChosenPath, IsAVectorPathWhereTheBuildHasThem)
+TEST(TextChosenPath, IsAVectorPathWhereTheBuildHasThem)
 {
     const char *base_set = pitest::build_has("sse2") ? "sse2" : pitest::build_has("neon") ? "neon" : nullptr;
     if (base_set == nullptr)
