@@ -37,8 +37,11 @@ struct avx512_float {
 // The int32 blocks: sixteen 32-bit lanes, rule multiply_high, in two
 // registers of eight vectors, eight chains of updates; four vectors leave the
 // latency of the multiplies bare (re-measure with bench/compare). The two
-// 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
-// and one two-source permute gathers the high halves in lane order. The
+// 32x32->64 multiplies take the even lanes and the odd ones (moved down by a
+// shuffle), and a second shuffle, merged under the mask of the even lanes,
+// gathers the high halves in lane order. Shuffles within 128-bit lanes run
+// on more of the vector pipes than a two-source permute, and sooner, and the
+// quotient lies on the chain from one tick's carry to the next. The
 // zero-masking forms with every lane set stand where GCC 12 reports the
 // undefined source of the plain ones as used uninitialized.
 struct avx512_int32 {
@@ -68,11 +71,13 @@ struct avx512_int32 {
     }
     static vec quotient(vec x, const quotient_constants &k)
     {
-        using u64x8 = uint64_t __attribute__((vector_size(64)));
+        // Dwords 1, 1, 3, 3 of each 128-bit lane: the odd lanes moved down,
+        // or the high halves of the even lanes' products.
+        constexpr _MM_PERM_ENUM odd_down = _MM_PERM_DDBB;
+        const __m512i odd_lanes = _mm512_maskz_shuffle_epi32(0xffff, (__m512i)x, odd_down);
         const __m512i even = _mm512_maskz_mul_epu32(0xff, (__m512i)x, k.even);
-        const __m512i odd = _mm512_maskz_mul_epu32(0xff, (__m512i)((u64x8)x >> 32), k.odd);
-        const __m512i high_halves = _mm512_set_epi32(31, 15, 29, 13, 27, 11, 25, 9, 23, 7, 21, 5, 19, 3, 17, 1);
-        const __m512i high = _mm512_maskz_permutex2var_epi32(0xffff, even, high_halves, odd);
+        const __m512i odd = _mm512_maskz_mul_epu32(0xff, odd_lanes, k.odd);
+        const __m512i high = _mm512_mask_shuffle_epi32(odd, 0x5555, even, odd_down);
         return (vec)_mm512_maskz_srlv_epi32(0xffff, high, k.shift);
     }
 };

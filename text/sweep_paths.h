@@ -12,8 +12,11 @@
 namespace text {
 
 // A batch runs at most this many steps, the last one of a run fewer; its
-// step values fit in bytes (0..10).
-constexpr int32_t max_batch_steps = 4096;
+// step values fit in bytes (0..10). Every block of a batch sets its
+// constants and runs a ramp of about as many ticks as it has cells, once per
+// batch: long batches keep that small beside the steady ticks, and a batch
+// over the array of a million digits still takes only seconds.
+constexpr int32_t max_batch_steps = 16384;
 
 // How far a running batch has come: after each block (vector paths) or each
 // sweep (integer path) the batch calls report(context, done), done the

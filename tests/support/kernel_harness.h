@@ -40,7 +40,7 @@ struct kernel_progress {
 
 // Every form's batch_carry_entries: the floats of the carry buffer a batch
 // works in. Each form's kernel test checks its own against it.
-constexpr int32_t kernel_carry_entries = 4096 + 256 + 2048;
+constexpr int32_t kernel_carry_entries = 16384 + 256 + 2048;
 
 // A form's batch function: runs `steps` steps over the len cells, stores
 // step s's value in values[s], works in carry (kernel_carry_entries floats)
