@@ -17,8 +17,8 @@
 #           sigint:  Ctrl-C typed on the terminal; the program must end by
 #                    SIGINT (exit status 130 in the shell)
 #           sigterm: SIGTERM sent to the program; it must end by SIGTERM (143)
-#           narrow:  the terminal narrowed to 30 columns; the line must be
-#                    cut to 29 characters from then on
+#           narrow:  the terminal narrowed to 40 columns; the line must be
+#                    cut to 39 characters from then on
 # Exits 77 (skipped) when tmux is missing.
 set -u
 program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
@@ -76,10 +76,10 @@ while :; do
                 fail "the program's process is not found"
             kill -TERM "$child" ;;
         narrow)
-            term resize-window -t run -x 30 || fail "tmux cannot narrow the window"
+            term resize-window -t run -x 40 || fail "tmux cannot narrow the window"
             # The line is rewritten within a fifth of a second.
             sleep 0.5
-            columns=30 seen="" ;;
+            columns=40 seen="" ;;
         esac
         done_action=$action action=done
     fi
