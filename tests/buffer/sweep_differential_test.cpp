@@ -3,6 +3,7 @@
 // every count from 0 to 3000 and for runs of larger ones (the differential
 // suite, differential_suite.h).
 #include "buffer/spigot_digits.h"
+#include "buffer/sweep_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,11 @@ std::string swept_text(int32_t n)
 }
 
 // The buffer form's text: n steps, then the final predigit; nines still held
-// are left out. The sanitizer build, in which this test runs about five times
-// slower, sets PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and
-// one run of larger counts instead of every count up to 3000 and two runs.
+// are left out. The last run's counts take from four steps short of a full
+// batch to three past it: the second batch runs on the array the first left.
+// The sanitizer build, in which this test runs about five times slower, sets
+// PI_SWEEP_TEST_REDUCED: it checks every count up to 1000 and one run of
+// larger counts instead of every count up to 3000 and three runs.
 const pitest::differential_form form = {
     .rule = pitest::end_rule::held_nines_left_out,
     .text = swept_text,
@@ -37,7 +40,7 @@ const pitest::differential_form form = {
     .runs = {4997},
 #else
     .top_count = 3000,
-    .runs = {4997, 9996},
+    .runs = {4997, 9996, buffer::max_batch_steps - 4},
 #endif
 };
 

@@ -14,14 +14,17 @@
 
 #include "differential_suite.h"
 #include "stream/pidigitstring.h"
+#include "stream/sweep_paths.h"
 
 namespace {
 
 // The stream form's text: the first n+1 characters released, however many
-// steps that takes. The sanitizer build, in which this test runs about five
-// times slower, sets PI_SWEEP_TEST_REDUCED: it checks every count up to 1000
-// and one run of larger counts instead of every count up to 3000 and three
-// runs.
+// steps that takes. The last run takes from a few steps less than a full
+// batch to a few more than one: the second batch runs on the array the first
+// left, after the steps it ran ahead. The sanitizer build, in which this test
+// runs about five times slower, sets PI_SWEEP_TEST_REDUCED: it checks every
+// count up to 1000 and one run of larger counts instead of every count up to
+// 3000 and four runs.
 const pitest::differential_form form = {
     .rule = pitest::end_rule::held_nines_paid_out,
     .text = stream::pidigitstring,
@@ -30,7 +33,7 @@ const pitest::differential_form form = {
     .runs = {4996},
 #else
     .top_count = 3000,
-    .runs = {4996, 7777, 9996},
+    .runs = {4996, 7777, 9996, stream::max_batch_steps - 4},
 #endif
 };
 

@@ -3,6 +3,7 @@
 // step, for every count from 0 to 3000 and for runs of larger counts (the
 // differential suite, differential_suite.h).
 #include "text/pidigits.h"
+#include "text/sweep_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,9 @@ std::string digit_text(int32_t n)
 
 // The text form's digit text: n steps, then what is still held, the predigit
 // as it is and the nines as 9s. pidigits is one source for both text widths:
-// the 16-bit build checks every count up to 3000 and three runs of larger
-// counts, the 8-bit build a few. The sanitizer build, which runs this about
+// the 16-bit build checks every count up to 3000 and four runs of larger
+// counts, the last from four steps short of a full batch to three past it,
+// and the 8-bit build a few. The sanitizer build, which runs this about
 // five times slower, sets PI_SWEEP_TEST_REDUCED and checks every count up to
 // 1000 and one run.
 const pitest::differential_form form = {
@@ -38,7 +40,7 @@ const pitest::differential_form form = {
     .runs = {4997},
 #else
     .top_count = 3000,
-    .runs = {4997, 7777, 9996},
+    .runs = {4997, 7777, 9996, text::max_batch_steps - 4},
 #endif
 };
 
