@@ -94,7 +94,8 @@ struct step_recorder {
 };
 
 // A recorded run of the buffer form at 150,000 digits on a machine with
-// AVX-512, at the end of each batch: seconds since the start, steps done.
+// AVX-512, at the end of each batch (of 4,096 steps in that build): seconds
+// since the start, steps done.
 // Every step sweeps the whole remainder array, so a step costs the same at
 // the start as at the end, and the time left is the time so far scaled by
 // the steps left over the steps done.
