@@ -24,7 +24,15 @@ set -u
 program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
 reference=""
 
-fail() { echo "FAIL: $*"; exit 1; }
+# A failure says how long the run had lasted and what the screen last showed
+# (its first rows that are not blank), all on one line.
+fail() {
+    local when="" rows=""
+    [ -n "${started:-}" ] && when=$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }')
+    [ -n "${screen:-}" ] && rows=$(printf '%s\n' "$screen" | sed '/^ *$/d' | head -n 3 | tr '\n' '|')
+    echo "FAIL: $* [${when:+after $when s; }screen: ${rows:-nothing}]"
+    exit 1
+}
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: test skipped"; exit 77; }
 
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || fail "no scratch folder $scratch"
@@ -83,8 +91,11 @@ while :; do
         esac
         done_action=$action action=done
     fi
-    if awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 300) }'; then
-        fail "the run lasts more than 5 minutes"
+    # Under the sanitizers on a loaded machine the longest cases last minutes;
+    # this ends a run that hangs before CTest's limit (10 minutes) would, with
+    # what the screen shows.
+    if awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 540) }'; then
+        fail "the run lasts more than 9 minutes"
     fi
     sleep 0.1
 done
