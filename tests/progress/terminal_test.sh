@@ -55,8 +55,10 @@ started=$(date +%s.%N)
 # when the signals end the program (a trap, unlike an ignored signal, is not
 # passed on to the program). The line before the program's stands for the
 # command line a shell shows: the program's line starts on the row below it.
+# The file "ended" tells a program that does not end from a pane that does not
+# show its end.
 term new-session -d -s run -x "$columns" -y 40 \
-    "trap : INT TERM; echo '== start =='; $command; echo \"== exit \$? ==\"; exec sleep 600" ||
+    "trap : INT TERM; echo '== start =='; $command; s=\$?; echo \$s >ended; echo \"== exit \$s ==\"; exec sleep 600" ||
     fail "tmux cannot start"
 
 # The progress line as it must look on a terminal this wide: the full line,
@@ -66,6 +68,7 @@ full_line="^pi: [0-9,]+ of $total steps, [0-9:]+ elapsed, about [0-9:]+ left\$"
 
 seen=""
 status=""
+ended_at=""
 while :; do
     screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
     status=$(printf '%s\n' "$screen" | sed -n 's/.*== exit \([0-9]*\) ==$/\1/p')
@@ -91,11 +94,17 @@ while :; do
         esac
         done_action=$action action=done
     fi
+    if [ -s ended ]; then
+        [ -n "$ended_at" ] || ended_at=$(date +%s.%N)
+        if awk -v s="$ended_at" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 30) }'; then
+            fail "the program ended (exit code $(cat ended)), but 30 s later the pane does not show it"
+        fi
+    fi
     # Under the sanitizers on a loaded machine the longest cases last minutes;
     # this ends a run that hangs before CTest's limit (10 minutes) would, with
     # what the screen shows.
     if awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 540) }'; then
-        fail "the run lasts more than 9 minutes"
+        fail "the run lasts more than 9 minutes and the program has not ended"
     fi
     sleep 0.1
 done
