@@ -25,11 +25,11 @@ program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
 reference=""
 
 # A failure says how long the run had lasted and what the screen last showed
-# (its first rows that are not blank), all on one line.
+# (its last rows that are not blank), all on one line.
 fail() {
     local when="" rows=""
     [ -n "${started:-}" ] && when=$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }')
-    [ -n "${screen:-}" ] && rows=$(printf '%s\n' "$screen" | sed '/^ *$/d' | head -n 3 | tr '\n' '|')
+    [ -n "${screen:-}" ] && rows=$(printf '%s\n' "$screen" | sed '/^ *$/d' | tail -n 3 | tr '\n' '|')
     echo "FAIL: $* [${when:+after $when s; }screen: ${rows:-nothing}]"
     exit 1
 }
