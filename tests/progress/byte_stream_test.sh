@@ -36,7 +36,11 @@ fi
 
 # bytes.txt: script's header line, then what the program wrote (no newline
 # in it: the digits go to FILE), then script's footer.
+# The terminal's echo of Ctrl-C ("^C") is among them: before the clear, or,
+# when the program clears the line first, after it, where it is no write of
+# the program's.
 sed -n 2p bytes.txt >written.txt
+[ "$mode" = sigint ] && sed -i 's/\^C$//' written.txt
 grep -q 'pi: ' written.txt || fail "no progress line was written"
 printf '\r\033[K\0337\033[B\033[J\0338\n' >clear.txt
 tail -c "$(wc -c <clear.txt)" written.txt | cmp -s - clear.txt ||

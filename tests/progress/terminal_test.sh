@@ -132,9 +132,13 @@ fi
 
 # After the run: the screen holds the digits (OUTPUT screen) or nothing, and
 # the exit code's line. Trailing blanks are what the erase leaves.
-# The shell's own report of a SIGTERM is no output of the program.
+# The shell's own report of a SIGTERM is no output of the program, nor is the
+# terminal's echo of Ctrl-C ("^C"): written where the cursor is, it goes with
+# the line when the program erases the line after it, and stays at the row's
+# start when the erase comes first.
 term capture-pane -p -J -S - -t run |
     sed -e 's/== exit [0-9]* ==$//' -e 's/ *$//' -e '/^== start ==$/d' -e '/^Terminated$/d' >screen.txt
+[ "${done_action:-}" = sigint ] && sed -i 's/^\^C//' screen.txt
 if [ "$expected_status" != 0 ]; then
     : >expected.txt  # FILE is not looked at: a stopped run leaves it as the program does
 elif [ "$output" = screen ]; then
