@@ -24,11 +24,16 @@ set -u
 program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
 reference=""
 
+# since TIME: the seconds from TIME (date +%s.%N) until now, to a tenth.
+since() { awk -v s="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }'; }
+# over TIME LIMIT: more than LIMIT seconds have passed since TIME.
+over() { awk -v t="$(since "$1")" -v limit="$2" 'BEGIN { exit !(t > limit) }'; }
+
 # A failure says how long the run had lasted and what the screen last showed
 # (its last rows that are not blank), all on one line.
 fail() {
     local when="" rows=""
-    [ -n "${started:-}" ] && when=$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }')
+    [ -n "${started:-}" ] && when=$(since "$started")
     [ -n "${screen:-}" ] && rows=$(printf '%s\n' "$screen" | sed '/^ *$/d' | tail -n 3 | tr '\n' '|')
     echo "FAIL: $* [${when:+after $when s; }screen: ${rows:-nothing}]"
     exit 1
@@ -68,7 +73,6 @@ full_line="^pi: [0-9,]+ of $total steps, [0-9:]+ elapsed, about [0-9:]+ left\$"
 
 seen=""
 status=""
-ended_at=""
 while :; do
     screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
     status=$(printf '%s\n' "$screen" | sed -n 's/.*== exit \([0-9]*\) ==$/\1/p')
@@ -94,21 +98,18 @@ while :; do
         esac
         done_action=$action action=done
     fi
-    if [ -s ended ]; then
-        [ -n "$ended_at" ] || ended_at=$(date +%s.%N)
-        if awk -v s="$ended_at" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 30) }'; then
-            fail "the program ended (exit code $(cat ended)), but 30 s later the pane does not show it"
-        fi
+    if [ -s ended ] && over "$(stat -c %Y ended)" 30; then
+        fail "the program ended (exit code $(cat ended)), but 30 s later the pane does not show it"
     fi
     # Under the sanitizers on a loaded machine the longest cases last minutes;
     # this ends a run that hangs before CTest's limit (10 minutes) would, with
     # what the screen shows.
-    if awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - s > 540) }'; then
+    if over "$started" 540; then
         fail "the run lasts more than 9 minutes and the program has not ended"
     fi
     sleep 0.1
 done
-lasted=$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }')
+lasted=$(since "$started")
 wait "$reference" || fail "exit code $? with standard error in a file"
 reference=""
 [ -s reference.err ] && fail "standard error in a file is not empty: $(head -c 200 reference.err)"
