@@ -1,8 +1,11 @@
 #include "differential_suite.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "count_slices.h"
+#include "kernel_harness.h"
 #include "reference.h"
 
 namespace pitest {
@@ -65,11 +68,17 @@ std::string end_rule_name(const ::testing::TestParamInfo<end_rule> &info)
 namespace {
 
 // For every count n from first to last, the form's text must equal the plain
-// spigot's.
+// spigot's. The plain texts are made counts_together at a time, side by side.
 void expect_same_texts(const count_range &r)
 {
-    for (int32_t n = r.first; n <= r.last; n++)
-        ASSERT_EQ(r.form->text(n), plain_text(r.form->rule, n)) << "n=" << n;
+    for (int32_t first = r.first; first <= r.last; first += counts_together) {
+        std::vector<int32_t> counts;
+        for (int32_t n = first; n <= r.last && n < first + counts_together; n++)
+            counts.push_back(n);
+        const std::vector<std::string> plain = plain_texts(r.form->rule, counts);
+        for (std::size_t a = 0; a < counts.size(); a++)
+            ASSERT_EQ(r.form->text(counts[a]), plain[a]) << "n=" << counts[a];
+    }
 }
 
 // The examples of each rule, the plain texts of eight counts.
@@ -133,4 +142,21 @@ TEST_P(PlainReference, SpellsTheExamplesOfTheRule)
 {
     const pitest::rule_examples examples = pitest::examples_of(GetParam());
     EXPECT_EQ(pitest::plain_texts(GetParam(), examples.counts), examples.texts);
+}
+
+// Counts of different heights side by side, a lane left unused among them:
+// each count's step values are those of the harness's sweep over its array
+// alone.
+TEST_P(PlainReference, SideBySideAsEachCountAlone)
+{
+    const std::vector<int32_t> counts = {300, 0, 1, 7, 299, 40};
+    pitest::plain_runs runs(counts);
+    runs.step(310);
+    for (std::size_t a = 0; a < counts.size(); a++) {
+        std::vector<int32_t> cell(static_cast<std::size_t>(10 * counts[a] / 3), 2);
+        std::vector<uint8_t> values(310);
+        pitest::plain_steps(cell.data(), static_cast<int32_t>(cell.size()), 310, values.data(),
+                            pitest::cell_order::bottom_first);
+        EXPECT_EQ(runs.values(a), values) << "count " << counts[a];
+    }
 }

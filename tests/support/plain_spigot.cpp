@@ -1,19 +1,49 @@
 #include "plain_spigot.h"
 
+#include <algorithm>
 #include <cstddef>
-
-#include "kernel_harness.h"
+#include <stdexcept>
+#include <utility>
 
 namespace pitest {
 
-plain_run::plain_run(int32_t n) : cell_(static_cast<std::size_t>(10 * n / 3), 2) {}
-
-void plain_run::step(int32_t steps)
+plain_runs::plain_runs(const std::vector<int32_t> &counts) : height_(0)
 {
-    const std::size_t taken = values_.size();
-    values_.resize(taken + static_cast<std::size_t>(steps));
-    plain_steps(cell_.data(), static_cast<int32_t>(cell_.size()), steps, values_.data() + taken,
-                cell_order::bottom_first);
+    if (counts.size() > counts_together)
+        throw std::invalid_argument("more counts than plain_runs runs side by side");
+    for (int32_t n : counts)
+        height_ = std::max(height_, 10 * n / 3);
+    // Above a count's own cells its array holds 0 and receives no carry, so
+    // it stays 0 and changes nothing; so do the arrays of the lanes no count
+    // uses.
+    cell_.assign(static_cast<std::size_t>(height_) * counts_together, 0);
+    for (std::size_t a = 0; a < counts.size(); a++)
+        for (int32_t i = 0; i < 10 * counts[a] / 3; i++)
+            cell_[static_cast<std::size_t>(i) * counts_together + a] = 2;
+}
+
+void plain_runs::step(int32_t steps)
+{
+    for (int32_t s = 0; s < steps; s++) {
+        std::array<int32_t, counts_together> c{};
+        for (int32_t i = height_ - 1; i >= 1; i--) {
+            int32_t *row = &cell_[static_cast<std::size_t>(i) * counts_together];
+            const int32_t d = 2 * i + 1;
+            for (std::size_t a = 0; a < counts_together; a++) {
+                const int32_t x = 10 * row[a] + (i + 1) * c[a];
+                c[a] = x / d;
+                row[a] = x % d;
+            }
+        }
+        for (std::size_t a = 0; a < counts_together; a++) {
+            int32_t x = c[a];
+            if (height_ > 0) {
+                x = 10 * cell_[a] + c[a];
+                cell_[a] = x % 10;
+            }
+            values_[a].push_back(static_cast<uint8_t>(x / 10));
+        }
+    }
 }
 
 Released release(const std::vector<uint8_t> &values, std::size_t steps)
@@ -33,36 +63,55 @@ Released release(const std::vector<uint8_t> &values, std::size_t steps)
     return r;
 }
 
-std::string plain_text(end_rule rule, int32_t n)
+std::vector<std::string> plain_texts(end_rule rule, const std::vector<int32_t> &counts)
 {
-    plain_run run(n);
-    const std::size_t size = static_cast<std::size_t>(n) + 1;
+    plain_runs runs(counts);
+    std::vector<std::string> texts(counts.size());
+    if (counts.empty())
+        return texts;
+    const int32_t most = *std::max_element(counts.begin(), counts.end());
     if (rule == end_rule::held_nines_paid_out) {
-        // A few steps past n, and more while nines are still held.
-        run.step(n + 1 + 8);
+        // A few steps past the largest n, and more while any count's nines
+        // are still held: later steps leave the earlier values as they are.
+        runs.step(most + 1 + 8);
         for (;;) {
-            Released released = release(run.values(), run.values().size());
-            if (released.text.size() >= size) {
+            bool all = true;
+            for (std::size_t a = 0; a < counts.size(); a++) {
+                const std::size_t size = static_cast<std::size_t>(counts[a]) + 1;
+                Released released = release(runs.values(a), runs.values(a).size());
+                if (released.text.size() < size) {
+                    all = false;
+                    break;
+                }
                 released.text.resize(size);
-                return released.text;
+                texts[a] = std::move(released.text);
             }
-            run.step(static_cast<int32_t>(run.values().size()) - n - 1);
+            if (all)
+                return texts;
+            runs.step(static_cast<int32_t>(runs.values(0).size()) - most - 1);
         }
     }
-    run.step(n);
-    const Released released = release(run.values(), run.values().size());
-    std::string text = released.text + static_cast<char>('0' + released.predigit);
-    if (rule == end_rule::held_nines_as_9s)
-        text.append(static_cast<std::size_t>(released.nines), '9');
-    return text;
+    runs.step(most);
+    for (std::size_t a = 0; a < counts.size(); a++) {
+        const Released released = release(runs.values(a), static_cast<std::size_t>(counts[a]));
+        texts[a] = released.text + static_cast<char>('0' + released.predigit);
+        if (rule == end_rule::held_nines_as_9s)
+            texts[a].append(static_cast<std::size_t>(released.nines), '9');
+    }
+    return texts;
+}
+
+std::string plain_text(end_rule rule, int32_t n)
+{
+    return plain_texts(rule, std::vector<int32_t>{n}).front();
 }
 
 PlainTexts plain_texts(end_rule rule, const PlainCounts &counts)
 {
-    PlainTexts texts;
-    for (int a = 0; a < counts_together; a++)
-        texts[static_cast<std::size_t>(a)] = plain_text(rule, counts[static_cast<std::size_t>(a)]);
-    return texts;
+    const std::vector<std::string> texts = plain_texts(rule, std::vector<int32_t>(counts.begin(), counts.end()));
+    PlainTexts together;
+    std::copy(texts.begin(), texts.end(), together.begin());
+    return together;
 }
 
 }  // namespace pitest

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,18 +18,23 @@ constexpr int counts_together = 8;
 using PlainCounts = std::array<int32_t, counts_together>;
 using PlainTexts = std::array<std::string, counts_together>;
 
-// The plain spigot of one count n: a remainder array of 10n/3 cells, each 2
-// at the start, and the values (0 to 10) of the steps taken so far.
-class plain_run {
+// The plain spigots of up to counts_together counts, side by side: one loop
+// over the cells serves every count, so that the divisions of different
+// counts overlap instead of each waiting for the carry of the cell above (a
+// single count's pass is one chain of dependent divisions). Each count's
+// array is the plain spigot's: 10n/3 cells, each 2 at the start.
+class plain_runs {
 public:
-    explicit plain_run(int32_t n);
-    // Takes steps more steps.
+    explicit plain_runs(const std::vector<int32_t> &counts);
+    // Takes steps more steps in every count's array.
     void step(int32_t steps);
-    const std::vector<uint8_t> &values() const { return values_; }
+    // The values (0 to 10) of the steps taken so far in the array of counts[a].
+    const std::vector<uint8_t> &values(std::size_t a) const { return values_[a]; }
 
 private:
-    std::vector<int32_t> cell_;
-    std::vector<uint8_t> values_;
+    int32_t height_;                             // the tallest array's cells
+    std::vector<int32_t> cell_;                  // cell_[i * counts_together + a]: cell i of counts[a]
+    std::array<std::vector<uint8_t>, counts_together> values_;
 };
 
 // What the step values release: a 9 is held; any other value releases the
@@ -58,6 +64,9 @@ enum class end_rule {
 
 // The plain spigot's digit text for n by the rule.
 std::string plain_text(end_rule rule, int32_t n);
+
+// plain_text for each of up to counts_together counts, computed side by side.
+std::vector<std::string> plain_texts(end_rule rule, const std::vector<int32_t> &counts);
 
 // plain_text for each of the counts.
 PlainTexts plain_texts(end_rule rule, const PlainCounts &counts);
