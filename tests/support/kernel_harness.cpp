@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -265,6 +270,93 @@ std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_
     return cases;
 }
 
+namespace {
+
+// The reference's runs that take long (on a large array, many steps) are
+// kept in the folder that PI_REFERENCE_RUNS names, if set, so that the paths
+// of a form, each tested in a process of its own, share them. The build
+// empties the folder whenever it links the test program again, so a run kept
+// there is one of this program's reference. A run that is not there, or is
+// not whole, is computed and then stored (written aside, then renamed, so
+// that a process reading meanwhile sees none or all of it).
+constexpr double kept_work = 5e7;      // cell updates: shorter runs are not kept
+constexpr int32_t kept_len = 1 << 20;  // cells (4 MB): nor are runs on the largest arrays
+
+std::filesystem::path kept_run_file(int32_t len, uint32_t seed, cell_order order, const std::vector<int32_t> &batches)
+{
+    const char *folder = std::getenv("PI_REFERENCE_RUNS");
+    double work = 0;
+    for (int32_t steps : batches)
+        work += static_cast<double>(len) * steps;
+    if (folder == nullptr || *folder == '\0' || work < kept_work || len > kept_len)
+        return {};
+    std::string name = order == cell_order::bottom_first ? "bottom" : "top";
+    name.append("_len").append(std::to_string(len)).append("_seed").append(std::to_string(seed));
+    name.append("_batches");
+    for (int32_t steps : batches)
+        name.append("_").append(std::to_string(steps));
+    return std::filesystem::path(folder) / name.append(".run");
+}
+
+constexpr std::string_view kept_run_magic = "pi reference run 1\n";
+
+bool read_kept_run(const std::filesystem::path &file, int32_t len, std::size_t steps, kernel_run &run)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string magic(kept_run_magic.size(), '\0');
+    if (!in.read(magic.data(), static_cast<std::streamsize>(magic.size())) || magic != kept_run_magic)
+        return false;
+    run.cell.resize(static_cast<std::size_t>(len));
+    run.values.resize(steps);
+    in.read(reinterpret_cast<char *>(run.cell.data()), static_cast<std::streamsize>(run.cell.size() * sizeof(int32_t)));
+    in.read(reinterpret_cast<char *>(run.values.data()), static_cast<std::streamsize>(steps));
+    // Exactly that many bytes: a file cut short or too long is not this run.
+    return in && in.peek() == std::ifstream::traits_type::eof();
+}
+
+void keep_run(const std::filesystem::path &file, const kernel_run &run)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::path aside = file;
+    aside += ".new" + std::to_string(std::random_device{}());
+    {
+        std::ofstream out(aside, std::ios::binary);
+        out.write(kept_run_magic.data(), static_cast<std::streamsize>(kept_run_magic.size()));
+        out.write(reinterpret_cast<const char *>(run.cell.data()),
+                  static_cast<std::streamsize>(run.cell.size() * sizeof(int32_t)));
+        out.write(reinterpret_cast<const char *>(run.values.data()), static_cast<std::streamsize>(run.values.size()));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(aside, error);
+            return;
+        }
+    }
+    std::filesystem::rename(aside, file, error);
+    if (error)
+        std::filesystem::remove(aside, error);
+}
+
+// The reference's run of the batches from state, kept or computed.
+kernel_run reference_run(kernel_batch reference, const std::vector<int32_t> &state, uint32_t seed, cell_order order,
+                         const std::vector<int32_t> &batches)
+{
+    const int32_t len = static_cast<int32_t>(state.size());
+    const std::filesystem::path file = kept_run_file(len, seed, order, batches);
+    std::size_t steps = 0;
+    for (int32_t b : batches)
+        steps += static_cast<std::size_t>(b);
+    kernel_run run;
+    if (!file.empty() && read_kept_run(file, len, steps, run))
+        return run;
+    run = run_batches(reference, state, batches);
+    if (!file.empty())
+        keep_run(file, run);
+    return run;
+}
+
+}  // namespace
+
 void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kernel_case &c, cell_order order)
 {
     using key = std::tuple<kernel_batch, int32_t, uint32_t, cell_order, std::vector<int32_t>>;
@@ -285,7 +377,7 @@ void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kern
         const key k{reference, len, seed, order, c.batches};
         auto found = known.find(k);
         if (found == known.end())
-            found = known.emplace(k, run_batches(reference, state, c.batches)).first;
+            found = known.emplace(k, reference_run(reference, state, seed, order, c.batches)).first;
         const std::string where = "len " + std::to_string(len) + ", " +
                                   (seed == at_maximum ? std::string("at maximum") : "seed " + std::to_string(seed)) +
                                   ", ";
