@@ -138,8 +138,8 @@ void plain_batch_of(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, 
 kernel_batch plain_batch(cell_order order)
 {
     if (order == cell_order::bottom_first)
-        return plain_batch_of<cell_order::bottom_first>;
-    return plain_batch_of<cell_order::top_first>;
+        return {plain_batch_of<cell_order::bottom_first>, 0};
+    return {plain_batch_of<cell_order::top_first>, 0};
 }
 
 std::vector<int32_t> kernel_batches(int32_t max_batch_steps)
@@ -154,7 +154,7 @@ kernel_run run_batches(kernel_batch batch, std::vector<int32_t> state, const std
     kernel_run run{std::move(state), {}};
     for (int32_t steps : batches) {
         std::vector<uint8_t> values(static_cast<std::size_t>(steps), 0xff);
-        std::vector<float> carry(kernel_carry_entries, 1e30f);
+        std::vector<float> carry(static_cast<std::size_t>(batch.carry_entries()), 1e30f);
         std::vector<double> reports;
         batch(run.cell.data(), static_cast<int32_t>(run.cell.size()), steps, values.data(), carry.data(), &reports);
         run.values.insert(run.values.end(), values.begin(), values.end());

@@ -116,7 +116,7 @@ TEST(ValidState, EveryCellBelowItsDivisorAndTheMaximumReached)
 using pitest::kernel_progress;
 
 // The reference of the checks below: one pass per step, cell i at index i.
-void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+void one_pass_per_step(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                  const kernel_progress *progress)
 {
     static_cast<void>(carry);
@@ -129,7 +129,7 @@ void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, flo
 void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                  const kernel_progress *progress)
 {
-    plain_batch(cell, len, steps, values, carry, progress);
+    one_pass_per_step(cell, len, steps, values, carry, progress);
     if (steps > 2)
         values[2] = static_cast<uint8_t>(values[2] ^ 1);
 }
@@ -139,7 +139,7 @@ void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, flo
 void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                  const kernel_progress *progress)
 {
-    plain_batch(cell, len, steps, values, carry, progress);
+    one_pass_per_step(cell, len, steps, values, carry, progress);
     if (len > 1 && steps == 3)
         cell[len - 1] = cell[len - 1] == 0 ? 1 : 0;
 }
@@ -149,11 +149,14 @@ void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
                  const kernel_progress *progress)
 {
     uint8_t last = 0;
-    plain_batch(cell, len, steps - 1, values, carry, progress);
+    one_pass_per_step(cell, len, steps - 1, values, carry, progress);
     std::vector<int32_t> copy(cell, cell + len);
-    plain_batch(copy.data(), len, 1, &last, carry, nullptr);
+    one_pass_per_step(copy.data(), len, 1, &last, carry, nullptr);
     std::copy(copy.begin(), copy.end(), cell);
 }
+
+// These batches need no carry buffer.
+const pitest::kernel_batch plain_batch(one_pass_per_step, 0);
 
 struct faulty {
     const char *name;
@@ -162,9 +165,9 @@ struct faulty {
 };
 
 const faulty faults[] = {
-    {"WrongValue", wrong_value, "step 2 (step 2 of batch 0)"},
-    {"WrongTopCell", wrong_top_cell, "cell 99 (index 99)"},
-    {"MissedStore", missed_store, "gives 255"},
+    {"WrongValue", {wrong_value, 0}, "step 2 (step 2 of batch 0)"},
+    {"WrongTopCell", {wrong_top_cell, 0}, "cell 99 (index 99)"},
+    {"MissedStore", {missed_store, 0}, "gives 255"},
 };
 
 void PrintTo(const faulty &f, std::ostream *os) { *os << f.name; }
@@ -190,7 +193,7 @@ class Cases : public ::testing::TestWithParam<pitest::kernel_case> {};
 TEST_P(Cases, OneFailureAtTheFirstLengthThatDiffers)
 {
     EXPECT_NONFATAL_FAILURE(
-        pitest::expect_same_runs(plain_batch, wrong_value, GetParam(), pitest::cell_order::bottom_first), "len 0, ");
+        pitest::expect_same_runs(plain_batch, {wrong_value, 0}, GetParam(), pitest::cell_order::bottom_first), "len 0, ");
     pitest::expect_same_runs(plain_batch, plain_batch, GetParam(), pitest::cell_order::bottom_first);
 }
 
