@@ -16,6 +16,8 @@
 
 namespace {
 
+// The buffer form as the kernel test takes it: its table, its integer sweep,
+// where it keeps its cells and its batch constants.
 const pitest::kernel_form<buffer::sweep_path> form = {
     .rows = buffer::sweep_paths,
     .find = buffer::find_path,

@@ -23,6 +23,8 @@ namespace {
 
 using pitest::at_maximum;
 
+// The stream form as the kernel test takes it: its table, its integer sweep,
+// where it keeps its cells and its batch constants.
 const pitest::kernel_form<stream::sweep_path> form = {
     .rows = stream::sweep_paths,
     .find = stream::find_path,

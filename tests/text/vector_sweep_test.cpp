@@ -16,6 +16,8 @@
 
 namespace {
 
+// The text form as the kernel test takes it: its table, its integer sweep,
+// where it keeps its cells and its batch constants.
 const pitest::kernel_form<text::sweep_path> form = {
     .rows = text::sweep_paths,
     .find = text::find_path,
