@@ -94,7 +94,7 @@ std::vector<int32_t> seam_lengths(const kernel_shape &shape)
     return sorted_once(std::move(lengths));
 }
 
-std::vector<int32_t> top_lengths(const kernel_shape &shape)
+std::vector<int32_t> top_lengths(const kernel_shape &shape, int32_t largest_len)
 {
     const int32_t end = float_end(shape);
     const int32_t full = end + (largest_len - end) / shape.double_block * shape.double_block;
@@ -247,7 +247,8 @@ kernel_case on_path(std::string path, kernel_case c)
     return c;
 }
 
-std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps)
+std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps,
+                                               int32_t largest_len)
 {
     std::vector<kernel_case> cases = {
         {"", "Blocks", block_lengths(shape), 1, kernel_batches(max_batch_steps)},
@@ -257,7 +258,7 @@ std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_
         {"", "Large", {300000}, 3, {1, 2, 3, 7, 15, 16, 37, 65, 129}},
     };
     if (shape.int32_blocks) {
-        std::vector<int32_t> below_largest = top_lengths(shape);
+        std::vector<int32_t> below_largest = top_lengths(shape, largest_len);
         below_largest.pop_back();
         cases.push_back({"", "TopAtMaximum", {largest_len}, at_maximum, {1, 6}});
         cases.push_back({"", "Top", below_largest, 4, {2, 5}});

@@ -122,14 +122,18 @@ std::vector<int32_t> block_lengths(const kernel_shape &shape);
 // length once.
 std::vector<int32_t> seam_lengths(const kernel_shape &shape);
 
-// The cells of the largest count, 16,953,818 digits: 10 * 16,953,818 / 3.
-constexpr int32_t largest_len = 56512726;
+// The cells of a count's remainder array, 10n/3: with a form's
+// max_digit_count, the largest array its batches must take.
+constexpr int32_t cells_of(int32_t digit_count)
+{
+    return static_cast<int32_t>(10 * static_cast<int64_t>(digit_count) / 3);
+}
 
-// Arrays of the largest count's size, for the int32 blocks' top: the largest
-// length, and the lengths whose top block is full and holds one cell (the
-// blocks above the float range start at float_end). Built directly: no
-// program runs that far.
-std::vector<int32_t> top_lengths(const kernel_shape &shape);
+// Arrays of the largest count's size (largest_len cells), for the int32
+// blocks' top: the largest length, and the lengths whose top block is full
+// and holds one cell (the blocks above the float range start at float_end).
+// Built directly: no program runs that far.
+std::vector<int32_t> top_lengths(const kernel_shape &shape, int32_t largest_len);
 
 // Batch lengths run one after another: 1, 2, a few odd ones (the lanes of a
 // register less one, a prime, longer than a ramp) and a full batch of the
@@ -173,12 +177,14 @@ std::string kernel_case_name(const ::testing::TestParamInfo<kernel_case> &info);
 // The case on that path.
 kernel_case on_path(std::string path, kernel_case c);
 
-// The cases every vector path gets, from its shape: block_lengths with random
-// states and at the maximum, seam_lengths at the maximum and random, one
-// large array of 300,000 cells with short batches, and for int32 blocks the
-// largest length at the maximum and the other top_lengths random, with two
-// short batches (the reference takes about half a second per step there).
-std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps);
+// The cases every vector path gets, from its shape and its form's batch
+// length and largest array: block_lengths with random states and at the
+// maximum, seam_lengths at the maximum and random, one large array of
+// 300,000 cells with short batches, and for int32 blocks the largest length
+// at the maximum and the other top_lengths random, with two short batches
+// (the reference takes about half a second per step there).
+std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps,
+                                               int32_t largest_len);
 
 // Runs the case: for each length, expect_same_run from valid_state(len, a
 // seed made from c.seed and len, order). The reference's runs are computed

@@ -30,6 +30,10 @@ const pitest::kernel_shape shapes[] = {
     {256, 192, 107545, true},
 };
 
+// The array of the largest count the forms take, 16,953,818 digits.
+constexpr int32_t largest_len = pitest::cells_of(16953818);
+static_assert(largest_len == 56512726);
+
 class LengthTables : public ::testing::TestWithParam<pitest::kernel_shape> {};
 
 TEST_P(LengthTables, ReachEachSideOfEveryBlockEnd)
@@ -68,16 +72,16 @@ TEST_P(LengthTables, ReachEachSideOfTheSeam)
 TEST_P(LengthTables, TopLengthsEndTheLastBlocksOfTheLargestCount)
 {
     const pitest::kernel_shape shape = GetParam();
-    const std::vector<int32_t> lengths = pitest::top_lengths(shape);
+    const std::vector<int32_t> lengths = pitest::top_lengths(shape, largest_len);
     ASSERT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
-    EXPECT_EQ(lengths.back(), pitest::largest_len);
+    EXPECT_EQ(lengths.back(), largest_len);
     // The blocks above the float range start at float_end: one length ends
     // a block, and one leaves a single cell in the block above it.
     const int32_t end = pitest::float_end(shape);
     bool full = false, one = false;
     for (int32_t len : lengths) {
-        EXPECT_LE(len, pitest::largest_len);
-        EXPECT_GT(len, pitest::largest_len - 2 * shape.double_block);
+        EXPECT_LE(len, largest_len);
+        EXPECT_GT(len, largest_len - 2 * shape.double_block);
         full = full || (len - end) % shape.double_block == 0;
         one = one || (len - end) % shape.double_block == 1;
     }

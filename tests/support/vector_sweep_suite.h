@@ -24,8 +24,8 @@
 namespace pitest {
 
 // What the kernel test needs of a form, Row its sweep_path: the path table
-// and its lookups, the integer sweep, where the form keeps its cells, and
-// its batch constants, read from the form's sweep_paths.h.
+// and its lookups, the integer sweep, where the form keeps its cells, its
+// batch constants (from the form's sweep_paths.h) and its largest count.
 template <class Row>
 struct kernel_form {
     std::span<const Row> (*rows)();
@@ -46,7 +46,8 @@ kernel_batch batch_of(const kernel_form<Row> &form, decltype(Row::batch) f)
 }
 
 // Every case on every vector row of the form's table: the harness's standard
-// cases for the row's kernel shape, then the form's own.
+// cases for the row's kernel shape and the form's batch length and largest
+// array, then the form's own.
 template <class Row>
 std::vector<kernel_case> vector_cases(const kernel_form<Row> &form, const std::vector<kernel_case> &own)
 {
@@ -54,7 +55,8 @@ std::vector<kernel_case> vector_cases(const kernel_form<Row> &form, const std::v
     for (const Row &row : form.rows()) {
         if (row.kernel == nullptr)
             continue;
-        for (kernel_case c : standard_kernel_cases(shape_of(*row.kernel), form.max_batch_steps))
+        for (kernel_case c :
+             standard_kernel_cases(shape_of(*row.kernel), form.max_batch_steps, cells_of(form.max_digit_count)))
             all.push_back(on_path(row.name, std::move(c)));
         for (const kernel_case &c : own)
             all.push_back(on_path(row.name, c));
