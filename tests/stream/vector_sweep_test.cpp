@@ -36,7 +36,7 @@ const pitest::kernel_form<stream::sweep_path> form = {
     .max_digit_count = stream::max_digit_count,
 };
 
-// Every length from 0 to 300 cells: the blocks of the paths hold 10 to 128
+// Every length from 0 to 300 cells: the blocks of the paths hold 20 to 160
 // cells, so every path meets arrays shorter than a block and arrays that end
 // anywhere in a block.
 std::vector<int32_t> short_lengths()
@@ -53,8 +53,9 @@ const int32_t full = stream::max_batch_steps;
 const std::vector<pitest::kernel_case> stream_cases = {
     // Batches of 1, 2 and lanes-1 steps for every lane count (2, 4, 8, 16),
     // 37, and one longer than the ramp of any block (block-1 ticks, at most
-    // 127), on an array reaching far into the double blocks.
-    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 150}},
+    // 159 in AVX-512's int32 blocks), on an array reaching far into the
+    // blocks above the float range.
+    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 170}},
     {"", "Largest300k", {300000}, at_maximum, {1, 15, 37}},
     {"", "FullBatches", {1, 2, 41, 129, 20000}, 11, {full, full, 5}},
     // The ends of the float range of every rule: floor_half 107,545,
