@@ -23,6 +23,13 @@ std::string digits_for(int32_t n)
     return buf.data();
 }
 
+std::string observed_digits(int32_t n, step_observer observe, void *context)
+{
+    std::vector<char> buf(static_cast<std::size_t>(std::max(n, 0)) + 2, 'x');
+    spigot_digits_observed(n, buf.data(), observe, context);
+    return buf.data();
+}
+
 class BufferBatches : public ::testing::TestWithParam<int32_t> {};
 
 // The text is that of a run without an observer, and the observer hears of
@@ -31,21 +38,8 @@ class BufferBatches : public ::testing::TestWithParam<int32_t> {};
 TEST_P(BufferBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
-    step_recorder observer;
-    std::vector<char> buf(static_cast<std::size_t>(std::max(n, 0)) + 2, 'x');
-    spigot_digits_observed(n, buf.data(), step_recorder::observe, &observer);
-    EXPECT_EQ(std::string(buf.data()), digits_for(n));
-    std::vector<int32_t> expected;
-    for (int32_t done = 0; done < n;) {
-        done += std::min(max_batch_steps, n - done);
-        expected.push_back(done);
-    }
-    EXPECT_EQ(observer.batch_ends, expected);
-    // A batch over thousands of cells reports between its blocks (sweeps).
-    const std::size_t within = observer.expect_reports_rise();
-    if (n >= 9000) {
-        EXPECT_GT(within, 0u);
-    }
+    const int32_t steps = std::max(n, 0);
+    expect_batches_told(n, observed_digits, digits_for, {max_batch_steps, steps, steps, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BufferBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000, -7));

@@ -1,5 +1,5 @@
 // Each vector path of the buffer form's table driven directly and compared
-// with the integer sweep (tests/support/kernel_harness.h): valid states at
+// with the integer sweep (tests/support/vector_sweep_suite.h): valid states at
 // random and at the maximum, arrays ending at each side of every block end,
 // at the float/double seam of the path and of the other rule, one large
 // array, and batches of many lengths one after another.
@@ -12,12 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "kernel_harness.h"
-#include "path_table.h"
-
-static_assert(buffer::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
+#include "vector_sweep_suite.h"
 
 namespace {
+
+// The buffer form as the kernel test takes it: its table, its integer sweep,
+// where it keeps its cells and its batch constants.
+const pitest::kernel_form<buffer::sweep_path> form = {
+    .rows = buffer::sweep_paths,
+    .find = buffer::find_path,
+    .chosen = buffer::chosen_path,
+    .integer = buffer::integer_batch,
+    .order = pitest::cell_order::bottom_first,
+    .max_batch_steps = buffer::max_batch_steps,
+    .carry_entries = buffer::batch_carry_entries,
+    .max_digit_count = buffer::max_digit_count,
+};
 
 // The buffer form's own cases, beside the harness's standard ones.
 std::vector<pitest::kernel_case> buffer_cases()
@@ -37,22 +47,6 @@ std::vector<pitest::kernel_case> buffer_cases()
     };
 }
 
-// Every case on every vector row of the table.
-std::vector<pitest::kernel_case> cases()
-{
-    std::vector<pitest::kernel_case> all;
-    for (const buffer::sweep_path &row : buffer::sweep_paths()) {
-        if (row.kernel == nullptr)
-            continue;
-        for (pitest::kernel_case c :
-             pitest::standard_kernel_cases(pitest::shape_of(*row.kernel), buffer::max_batch_steps))
-            all.push_back(pitest::on_path(row.name, std::move(c)));
-        for (pitest::kernel_case c : buffer_cases())
-            all.push_back(pitest::on_path(row.name, std::move(c)));
-    }
-    return all;
-}
-
 class BufferVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
 // A build without vector paths has no cases.
@@ -60,20 +54,16 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BufferVectorSweep);
 
 TEST_P(BufferVectorSweep, SameAsIntegerSweep)
 {
-    const buffer::sweep_path *path = buffer::find_path(GetParam().path);
-    ASSERT_NE(path, nullptr);
-    if (!path->runs_here())
-        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
-    pitest::expect_same_runs(buffer::integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
+    pitest::expect_path_same_as_integer(form, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(pitest::vector_cases(form, buffer_cases())),
+                         pitest::kernel_case_name);
 
 // The table as the build's list of sets makes it (path_table.h).
 TEST(BufferPathTable, RowsOfTheBuildAndChoice)
 {
-    pitest::expect_path_table(buffer::sweep_paths(), buffer::find_path, buffer::chosen_path,
-                              buffer::max_digit_count);
+    pitest::expect_form_path_table(form);
 }
 
 }  // namespace

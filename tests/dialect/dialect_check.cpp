@@ -1,7 +1,10 @@
 #include "dialect_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <map>
+#include <system_error>
 #include <sstream>
 #include <string_view>
 
@@ -159,13 +162,43 @@ bool same_lines(const copy &a, const copy &b, std::ostream &report)
 
 }  // namespace
 
+std::vector<family> find_families(const std::filesystem::path &root, const std::vector<std::string> &exceptions)
+{
+    std::map<std::string, std::vector<std::string>> holders;  // file name -> the forms holding it
+    for (const std::string &form : forms) {
+        std::error_code error;
+        for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(root / form, error)) {
+            if (entry.is_regular_file(error)) {
+                holders[entry.path().filename().string()].push_back(form);
+            }
+        }
+    }
+    std::vector<family> found;
+    for (auto &[name, held_by] : holders) {
+        if (held_by.size() >= 2 && std::find(exceptions.begin(), exceptions.end(), name) == exceptions.end()) {
+            found.push_back({name, std::move(held_by)});
+        }
+    }
+    return found;
+}
+
 bool check_families(const std::filesystem::path &root, const std::vector<std::string> &families,
                     std::ostream &report)
 {
+    std::vector<family> of_every_form;
+    for (const std::string &name : families) {
+        of_every_form.push_back({name, forms});
+    }
+    return check_families(root, of_every_form, report);
+}
+
+bool check_families(const std::filesystem::path &root, const std::vector<family> &families, std::ostream &report)
+{
     bool all_pass = true;
-    for (const std::string &family : families) {
+    for (const family &f : families) {
+        const std::string &family = f.name;
         std::vector<copy> copies;
-        for (const std::string &form : forms) {
+        for (const std::string &form : f.forms) {
             copies.push_back(read_copy(root, form, family));
         }
         std::ostringstream problems;

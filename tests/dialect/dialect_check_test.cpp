@@ -115,4 +115,51 @@ TEST_P(DialectCheck, ReportsWhatDiffers)
 INSTANTIATE_TEST_SUITE_P(Families, DialectCheck, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<DialectCase> &info) { return info.param.name; });
 
+// A tree of forms' folders, removed at the end of the test.
+class DialectTree : public testing::Test {
+protected:
+    const fs::path root = fs::temp_directory_path() /
+                          ("dialect_tree_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    void SetUp() override { fs::remove_all(root); }
+    void TearDown() override { fs::remove_all(root); }
+};
+
+// Every name two or three forms hold is a family of those forms, found
+// without a list: one form's own file, a subfolder's file and an exception
+// are not.
+TEST_F(DialectTree, FamiliesAreTheNamesTwoOrThreeFormsHold)
+{
+    for (const char *form : {"buffer", "stream", "text"}) {
+        write(root / form / "all.h", "int a;\n");
+        write(root / form / "CMakeLists.txt", form);
+    }
+    write(root / "buffer" / "two.cpp", "int b;\n");
+    write(root / "stream" / "two.cpp", "int b;\n");
+    write(root / "stream" / "own.h", "int c;\n");
+    write(root / "text" / "deeper" / "two.cpp", "int b;\n");
+    write(root / "buffer" / "deeper" / "two.cpp", "int b;\n");
+    const std::vector<dialect::family> found = dialect::find_families(root, {"CMakeLists.txt"});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "all.h");
+    EXPECT_EQ(found[0].forms, (std::vector<std::string>{"buffer", "stream", "text"}));
+    EXPECT_EQ(found[1].name, "two.cpp");
+    EXPECT_EQ(found[1].forms, (std::vector<std::string>{"buffer", "stream"}));
+    std::ostringstream report;
+    EXPECT_TRUE(dialect::check_families(root, found, report)) << report.str();
+    EXPECT_EQ(dialect::find_families(root, {}).size(), 3u) << "CMakeLists.txt, not excepted, is a family";
+}
+
+// A family of two forms is checked between their copies, and a new family
+// that differs fails as soon as its copies exist.
+TEST_F(DialectTree, AFamilyOfTwoFormsIsChecked)
+{
+    write(root / "buffer" / "front.cpp", "int open_file();\nint x = 1;\n");
+    write(root / "stream" / "front.cpp", "int open_file();\nint x = 2;\n");
+    write(root / "text" / "other.cpp", "int y;\n");
+    std::ostringstream report;
+    EXPECT_FALSE(dialect::check_families(root, dialect::find_families(root, {}), report));
+    EXPECT_NE(report.str().find("buffer/front.cpp and stream/front.cpp differ"), std::string::npos) << report.str();
+    EXPECT_EQ(report.str().find("text/"), std::string::npos) << "text holds no copy:\n" << report.str();
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
-// same_dialect ROOT FAMILY...: checks that the copies ROOT/buffer/FAMILY,
-// ROOT/stream/FAMILY and ROOT/text/FAMILY of each family differ only in
-// their marked lines (dialect_check.h). Exit code 0 when they do, 1 when a
-// family fails (the report on standard error), 2 for a wrong command line.
+// same_dialect ROOT [--except NAME]...: checks that the copies of every
+// family under ROOT (each file name that two or three of ROOT/buffer,
+// ROOT/stream and ROOT/text hold, but the names given with --except) differ
+// only in their marked lines (dialect_check.h). Exit code 0 when they do, 1
+// when a family fails or an exception names no file that two forms hold (the
+// report on standard error), 2 for a wrong command line.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,16 +12,58 @@
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::cerr << "usage: same_dialect ROOT FAMILY...\n";
+    std::vector<std::string> exceptions;
+    for (int i = 2; i < argc; i++) {
+        if (std::string(argv[i]) != "--except" || i + 1 == argc) {
+            argc = 0;
+            break;
+        }
+        exceptions.push_back(argv[++i]);
+    }
+    if (argc < 2) {
+        std::cerr << "usage: same_dialect ROOT [--except NAME]...\n";
         return 2;
     }
-    const std::vector<std::string> families(argv + 2, argv + argc);
-    if (!dialect::check_families(argv[1], families, std::cerr)) {
-        std::cerr << "Each change to a shared line must be made in every form's copy; lines that must differ end "
-                     "in \"// [form]\" or sit between \"// [form] begin\" and \"// [form] end\".\n";
+    const std::vector<dialect::family> families = dialect::find_families(argv[1], {});
+    std::vector<dialect::family> checked;
+    for (const dialect::family &f : families) {
+        bool excepted = false;
+        for (const std::string &name : exceptions)
+            excepted = excepted || name == f.name;
+        if (!excepted)
+            checked.push_back(f);
+    }
+    bool pass = true;
+    for (const std::string &name : exceptions) {
+        bool held = false;
+        for (const dialect::family &f : families)
+            held = held || f.name == name;
+        if (!held) {
+            std::cerr << name << ": an exception, but no two forms hold a file of that name (drop it from the list)\n";
+            pass = false;
+        }
+    }
+    if (checked.empty()) {
+        std::cerr << argv[1] << ": no file that two forms' folders hold\n";
         return 1;
     }
-    std::cout << families.size() << " families in one dialect\n";
+    if (!dialect::check_families(argv[1], checked, std::cerr)) {
+        std::cerr << "Each change to a shared line must be made in every form's copy; lines that must differ end "
+                     "in \"// [form]\" or sit between \"// [form] begin\" and \"// [form] end\".\n";
+        pass = false;
+    }
+    if (!pass)
+        return 1;
+    std::cout << checked.size() << " families in one dialect:";
+    for (const dialect::family &f : checked) {
+        std::cout << ' ' << f.name;
+        if (f.forms.size() != dialect::forms.size()) {
+            std::cout << " (";
+            for (std::size_t i = 0; i < f.forms.size(); i++)
+                std::cout << (i ? ", " : "") << f.forms[i];
+            std::cout << ")";
+        }
+    }
+    std::cout << '\n';
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "buffer/digit_count.h"
 #include "buffer/sweep_paths.h"
@@ -13,6 +14,8 @@
 #include "stream/sweep_paths.h"
 #include "text/digit_count.h"
 #include "text/sweep_paths.h"
+
+#include "kernel_harness.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ TEST(TwoFormsHeaders, EachFormConvertsTheCountItsOwnWay)
     EXPECT_EQ(value, 16);
 }
 
-// Each form's table is its own, and its integer row runs that form's sweep.
+// Each form's table is its own, and its integer row holds that form's sweep.
 TEST(TwoFormsHeaders, EachFormHasItsOwnPathTable)
 {
     const buffer::sweep_path *b = buffer::find_path("integer");
@@ -54,10 +57,58 @@ TEST(TwoFormsHeaders, EachFormHasItsOwnPathTable)
     static_assert(!std::is_same_v<decltype(b->batch), decltype(s->batch)>);
     static_assert(!std::is_same_v<decltype(b->batch), decltype(t->batch)>);
     static_assert(!std::is_same_v<decltype(s->batch), decltype(t->batch)>);
-    EXPECT_NE(static_cast<const void *>(buffer::sweep_paths().data()),
-              static_cast<const void *>(stream::sweep_paths().data()));
-    EXPECT_NE(static_cast<const void *>(buffer::sweep_paths().data()),
-              static_cast<const void *>(text::sweep_paths().data()));
+}
+
+// What one form's header gives this source: its integer row and its chosen
+// row, with the carry buffer, batch length and cell order the header names.
+struct form_rows {
+    const char *form;
+    pitest::kernel_batch integer;
+    pitest::kernel_batch chosen;
+    int32_t max_batch_steps;
+    pitest::cell_order order;
+};
+
+std::vector<form_rows> every_form()
+{
+    using pitest::cell_order;
+    return {
+        {"buffer", {buffer::find_path("integer")->batch, buffer::batch_carry_entries},
+         {buffer::chosen_path().batch, buffer::batch_carry_entries}, buffer::max_batch_steps, cell_order::bottom_first},
+        {"stream", {stream::find_path("integer")->batch, stream::batch_carry_entries},
+         {stream::chosen_path().batch, stream::batch_carry_entries}, stream::max_batch_steps, cell_order::top_first},
+        {"text", {text::find_path("integer")->batch, text::batch_carry_entries},
+         {text::chosen_path().batch, text::batch_carry_entries}, text::max_batch_steps, cell_order::bottom_first},
+    };
+}
+
+// Through the headers of this one source, each form's rows run that form's
+// sweeps: from one state laid out in the form's own cell order (stream's top
+// term first), with the header's carry size and a batch of the header's
+// length, they give the step values and cells of one pass per step. A header
+// that gave another form's function, or a layout, carry size or batch length
+// its library does not have, fails here.
+TEST(TwoFormsHeaders, EachFormsRowsRunItsOwnSweeps)
+{
+    constexpr int32_t len = 1000;
+    for (const form_rows &f : every_form()) {
+        SCOPED_TRACE(f.form);
+        const std::vector<int32_t> batches = {1, 37, f.max_batch_steps};
+        const std::vector<int32_t> state = pitest::valid_state(len, 26, f.order);
+        EXPECT_TRUE(pitest::expect_same_run(pitest::plain_batch(f.order), f.integer, state, batches, f.order));
+        EXPECT_TRUE(pitest::expect_same_run(pitest::plain_batch(f.order), f.chosen, state, batches, f.order));
+    }
+}
+
+// The check above tells the cell orders apart: stream's sweep on buffer's
+// layout of the same cells leaves another array.
+TEST(TwoFormsHeaders, TheCellOrdersDiffer)
+{
+    using pitest::cell_order;
+    const std::vector<int32_t> bottom_first = pitest::valid_state(1000, 26, cell_order::bottom_first);
+    const pitest::kernel_run buffer_run = pitest::run_batches(every_form()[0].integer, bottom_first, {5});
+    const pitest::kernel_run stream_run = pitest::run_batches(every_form()[1].integer, bottom_first, {5});
+    EXPECT_NE(buffer_run.cell, stream_run.cell);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-// The quotient rules, by what they compute (quotient_check.cpp has each);
-// the forms' rules of the same names map to them.
+// The quotient rules, by what they compute (nearest_rules.h and
+// floor_rules.h have each, checks.cpp the table of them); the forms' rules
+// of the same names map to them.
 enum class emulation {
     nearest_unfused,        // q = round(fl((x - i) * fl(1/d))) to nearest
     nearest_fused,          // q = round((x - i) * fl(1/d)), the product not rounded
@@ -42,5 +43,6 @@ struct int32_row {
     int32_t last_cell;                        // the highest cell its int32 blocks may hold
 };
 
-// int32_rows.cpp: each form's rows whose kernel has int32 blocks.
+// Each form's rows whose kernel has int32 blocks (quotient_rows.cpp, beside
+// kernel_rows).
 std::vector<int32_row> int32_rows();

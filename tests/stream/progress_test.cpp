@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "progress_table.h"
 #include "stream/pidigitstring.h"
@@ -26,19 +24,8 @@ class StreamBatches : public ::testing::TestWithParam<int32_t> {};
 TEST_P(StreamBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
-    step_recorder observer;
-    EXPECT_EQ(pidigitstring_observed(n, step_recorder::observe, &observer), pidigitstring(n));
-    int32_t done = 0;
-    for (std::size_t i = 0; i < observer.batch_ends.size(); i++) {
-        ASSERT_EQ(observer.batch_ends[i], done + std::min(max_batch_steps, std::max(n + 1 - done, 1))) << "batch " << i;
-        done = observer.batch_ends[i];
-    }
-    EXPECT_GE(done, n == 0 ? 0 : n + 1);  // no cells, no steps for n = 0
-    // A batch over thousands of cells reports between its blocks (sweeps).
-    const std::size_t within = observer.expect_reports_rise();
-    if (n >= 9000) {
-        EXPECT_GT(within, 0u);
-    }
+    // No cells, no steps for n = 0.
+    expect_batches_told(n, pidigitstring_observed, pidigitstring, {max_batch_steps, n + 1, n == 0 ? 0 : n + 1, true});
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StreamBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));

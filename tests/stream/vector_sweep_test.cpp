@@ -1,5 +1,5 @@
 // The sweep paths of the stream form's table driven directly
-// (tests/support/kernel_harness.h): each vector path against the integer
+// (tests/support/vector_sweep_suite.h): each vector path against the integer
 // sweep, on random valid states and on the state with every cell at its
 // largest value, the top term first, for batches of several lengths run one
 // after another. Every state a generator reaches is valid, and every valid
@@ -17,17 +17,26 @@
 #include <string>
 #include <vector>
 
-#include "kernel_harness.h"
-#include "path_table.h"
-
-static_assert(stream::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
+#include "vector_sweep_suite.h"
 
 namespace {
 
 using pitest::at_maximum;
-constexpr pitest::cell_order order = pitest::cell_order::top_first;
 
-// Every length from 0 to 300 cells: the blocks of the paths hold 10 to 128
+// The stream form as the kernel test takes it: its table, its integer sweep,
+// where it keeps its cells and its batch constants.
+const pitest::kernel_form<stream::sweep_path> form = {
+    .rows = stream::sweep_paths,
+    .find = stream::find_path,
+    .chosen = stream::chosen_path,
+    .integer = stream::integer_batch,
+    .order = pitest::cell_order::top_first,
+    .max_batch_steps = stream::max_batch_steps,
+    .carry_entries = stream::batch_carry_entries,
+    .max_digit_count = stream::max_digit_count,
+};
+
+// Every length from 0 to 300 cells: the blocks of the paths hold 20 to 160
 // cells, so every path meets arrays shorter than a block and arrays that end
 // anywhere in a block.
 std::vector<int32_t> short_lengths()
@@ -44,8 +53,9 @@ const int32_t full = stream::max_batch_steps;
 const std::vector<pitest::kernel_case> stream_cases = {
     // Batches of 1, 2 and lanes-1 steps for every lane count (2, 4, 8, 16),
     // 37, and one longer than the ramp of any block (block-1 ticks, at most
-    // 127), on an array reaching far into the double blocks.
-    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 150}},
+    // 159 in AVX-512's int32 blocks), on an array reaching far into the
+    // blocks above the float range.
+    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 170}},
     {"", "Largest300k", {300000}, at_maximum, {1, 15, 37}},
     {"", "FullBatches", {1, 2, 41, 129, 20000}, 11, {full, full, 5}},
     // The ends of the float range of every rule: floor_half 107,545,
@@ -59,22 +69,6 @@ const std::vector<pitest::kernel_case> stream_cases = {
     {"", "ShortLargest", short_lengths(), at_maximum, {1, 37}},
 };
 
-// Every case on every vector row of the table.
-std::vector<pitest::kernel_case> vector_cases()
-{
-    std::vector<pitest::kernel_case> all;
-    for (const stream::sweep_path &row : stream::sweep_paths()) {
-        if (row.kernel == nullptr)
-            continue;
-        for (pitest::kernel_case c :
-             pitest::standard_kernel_cases(pitest::shape_of(*row.kernel), stream::max_batch_steps))
-            all.push_back(pitest::on_path(row.name, std::move(c)));
-        for (const pitest::kernel_case &c : stream_cases)
-            all.push_back(pitest::on_path(row.name, c));
-    }
-    return all;
-}
-
 class StreamVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
 // A build without vector paths has no cases.
@@ -82,21 +76,16 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StreamVectorSweep);
 
 TEST_P(StreamVectorSweep, SameAsIntegerSweep)
 {
-    const stream::sweep_path *path = stream::find_path(GetParam().path);
-    ASSERT_NE(path, nullptr);
-    if (!path->runs_here())
-        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
-    pitest::expect_same_runs(stream::integer_batch, path->batch, GetParam(), order);
+    pitest::expect_path_same_as_integer(form, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StreamVectorSweep, ::testing::ValuesIn(vector_cases()),
+INSTANTIATE_TEST_SUITE_P(Paths, StreamVectorSweep, ::testing::ValuesIn(pitest::vector_cases(form, stream_cases)),
                          pitest::kernel_case_name);
 
 // The table as the build's list of sets makes it (path_table.h).
 TEST(StreamPathTable, RowsOfTheBuildAndChoice)
 {
-    pitest::expect_path_table(stream::sweep_paths(), stream::find_path, stream::chosen_path,
-                              stream::max_digit_count);
+    pitest::expect_form_path_table(form);
 }
 
 // The integer sweep against the one-pass reference, on the processors where
@@ -114,7 +103,7 @@ class StreamIntegerSweep : public ::testing::TestWithParam<pitest::kernel_case> 
 
 TEST_P(StreamIntegerSweep, EqualsOnePassPerStep)
 {
-    pitest::expect_same_runs(pitest::plain_batch(order), stream::integer_batch, GetParam(), order);
+    pitest::expect_integer_same_as_plain(form, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamIntegerSweep,

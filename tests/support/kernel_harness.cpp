@@ -99,7 +99,7 @@ std::vector<int32_t> seam_lengths(const kernel_shape &shape)
     return sorted_once(std::move(lengths));
 }
 
-std::vector<int32_t> top_lengths(const kernel_shape &shape)
+std::vector<int32_t> top_lengths(const kernel_shape &shape, int32_t largest_len)
 {
     const int32_t end = float_end(shape);
     const int32_t full = end + (largest_len - end) / shape.double_block * shape.double_block;
@@ -143,14 +143,15 @@ void plain_batch_of(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, 
 kernel_batch plain_batch(cell_order order)
 {
     if (order == cell_order::bottom_first)
-        return plain_batch_of<cell_order::bottom_first>;
-    return plain_batch_of<cell_order::top_first>;
+        return {plain_batch_of<cell_order::bottom_first>, 0};
+    return {plain_batch_of<cell_order::top_first>, 0};
 }
 
 std::vector<int32_t> kernel_batches(int32_t max_batch_steps)
 {
     // 3, 7, 15: the lanes of a float register less one (SSE2, AVX2,
-    // AVX-512); 37 a prime; 129 longer than any block's ramp ticks.
+    // AVX-512); 37 a prime; 129 longer than the ramp (block - 1 ticks) of
+    // a block of up to 128 cells; the full batch longer than every block's.
     return {1, 2, 3, 7, 15, 37, 129, max_batch_steps, 5};
 }
 
@@ -159,7 +160,7 @@ kernel_run run_batches(kernel_batch batch, std::vector<int32_t> state, const std
     kernel_run run{std::move(state), {}};
     for (int32_t steps : batches) {
         std::vector<uint8_t> values(static_cast<std::size_t>(steps), 0xff);
-        std::vector<float> carry(kernel_carry_entries, 1e30f);
+        std::vector<float> carry(static_cast<std::size_t>(batch.carry_entries()), 1e30f);
         std::vector<double> reports;
         batch(run.cell.data(), static_cast<int32_t>(run.cell.size()), steps, values.data(), carry.data(), &reports);
         run.values.insert(run.values.end(), values.begin(), values.end());
@@ -252,7 +253,8 @@ kernel_case on_path(std::string path, kernel_case c)
     return c;
 }
 
-std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps)
+std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps,
+                                               int32_t largest_len)
 {
     std::vector<kernel_case> cases = {
         {"", "Blocks", block_lengths(shape), 1, kernel_batches(max_batch_steps)},
@@ -262,7 +264,7 @@ std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_
         {"", "Large", {300000}, 3, {1, 2, 3, 7, 15, 16, 37, 65, 129}},
     };
     if (shape.int32_blocks) {
-        std::vector<int32_t> below_largest = top_lengths(shape);
+        std::vector<int32_t> below_largest = top_lengths(shape, largest_len);
         below_largest.pop_back();
         cases.push_back({"", "TopAtMaximum", {largest_len}, at_maximum, {1, 6}});
         cases.push_back({"", "Top", below_largest, 4, {2, 5}});

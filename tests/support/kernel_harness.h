@@ -1,25 +1,8 @@
 // The kernel harness: drives a form's batch functions directly and compares a
 // candidate (a vector path) with a reference (the integer sweep) on valid
 // remainder arrays. It knows nothing of the forms: it takes plain function
-// pointers and numbers, so every form's vector_sweep_test has the same
-// outline (its suite named after the form; stream's also runs its arrays top
-// first and checks its integer sweep against the plain one):
-//
-//   std::vector<pitest::kernel_case> cases() {
-//       std::vector<pitest::kernel_case> all;
-//       for (const sweep_path &row : sweep_paths())
-//           if (row.kernel)
-//               for (pitest::kernel_case c : pitest::standard_kernel_cases(pitest::shape_of(*row.kernel),
-//                                                                         max_batch_steps))
-//                   all.push_back(pitest::on_path(row.name, std::move(c)));
-//       return all;
-//   }
-//   TEST_P(BufferVectorSweep, SameAsIntegerSweep) {
-//       const sweep_path *path = find_path(GetParam().path);
-//       ...skip unless path->runs_here()...
-//       pitest::expect_same_runs(integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
-//   }
-//   INSTANTIATE_TEST_SUITE_P(Paths, BufferVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+// pointers and numbers. vector_sweep_suite.h builds every form's kernel test
+// on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,20 +21,18 @@ struct kernel_progress {
     void *context;
 };
 
-// Every form's batch_carry_entries: the floats of the carry buffer a batch
-// works in. Each form's kernel test checks its own against it.
-constexpr int32_t kernel_carry_entries = 16384 + 256 + 2048;
-
 // A form's batch function: runs `steps` steps over the len cells, stores
-// step s's value in values[s], works in carry (kernel_carry_entries floats)
-// and reports its progress through the form's batch_progress (a struct of
-// report(context, done) and context). Made from any form's function, and
-// called as that function.
+// step s's value in values[s], works in carry (carry_entries floats, the
+// form's batch_carry_entries) and reports its progress through the form's
+// batch_progress (a struct of report(context, done) and context). Made from
+// any form's function and its carry size, and called as that function.
 class kernel_batch {
 public:
     template <class Progress>
-    kernel_batch(void (*batch)(int32_t *, int32_t, int32_t, uint8_t *, float *, const Progress *))
+    kernel_batch(void (*batch)(int32_t *, int32_t, int32_t, uint8_t *, float *, const Progress *),
+                 int32_t carry_entries)
         : batch_(reinterpret_cast<erased>(batch)),
+          carry_entries_(carry_entries),
           run_([](erased f, int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   std::vector<double> *reports) {
               const Progress progress{[](void *context, double done) {
@@ -74,9 +55,13 @@ public:
     // The function's address, which tells functions apart.
     std::uintptr_t address() const { return reinterpret_cast<std::uintptr_t>(batch_); }
 
+    // The floats of the carry buffer it works in.
+    int32_t carry_entries() const { return carry_entries_; }
+
 private:
     using erased = void (*)();
     erased batch_;
+    int32_t carry_entries_;
     void (*run_)(erased, int32_t *, int32_t, int32_t, uint8_t *, float *, std::vector<double> *);
 };
 
@@ -89,7 +74,8 @@ enum class cell_order { bottom_first, top_first };
 // cell down, as the spigot is written.
 void plain_steps(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, cell_order order);
 
-// plain_steps as a batch function of that order (it reports after each step).
+// plain_steps as a batch function of that order (it reports after each step
+// and needs no carry buffer).
 kernel_batch plain_batch(cell_order order);
 
 // The seed that gives every cell its largest value: 2i, the units cell 9. The
@@ -136,14 +122,18 @@ std::vector<int32_t> block_lengths(const kernel_shape &shape);
 // length once.
 std::vector<int32_t> seam_lengths(const kernel_shape &shape);
 
-// The cells of the largest count, 16,953,818 digits: 10 * 16,953,818 / 3.
-constexpr int32_t largest_len = 56512726;
+// The cells of a count's remainder array, 10n/3: with a form's
+// max_digit_count, the largest array its batches must take.
+constexpr int32_t cells_of(int32_t digit_count)
+{
+    return static_cast<int32_t>(10 * static_cast<int64_t>(digit_count) / 3);
+}
 
-// Arrays of the largest count's size, for the int32 blocks' top: the largest
-// length, and the lengths whose top block is full and holds one cell (the
-// blocks above the float range start at float_end). Built directly: no
-// program runs that far.
-std::vector<int32_t> top_lengths(const kernel_shape &shape);
+// Arrays of the largest count's size (largest_len cells), for the int32
+// blocks' top: the largest length, and the lengths whose top block is full
+// and holds one cell (the blocks above the float range start at float_end).
+// Built directly: no program runs that far.
+std::vector<int32_t> top_lengths(const kernel_shape &shape, int32_t largest_len);
 
 // Batch lengths run one after another: 1, 2, a few odd ones (the lanes of a
 // register less one, a prime, longer than a ramp) and a full batch of the
@@ -153,7 +143,7 @@ std::vector<int32_t> kernel_batches(int32_t max_batch_steps);
 // The array and every step's value after batches run one after another on
 // state. Each call gets a values buffer of exactly its step count, filled
 // with 0xff, so a missed or stray store shows (or trips the sanitizer), and a
-// carry buffer of exactly kernel_carry_entries floats filled with a large
+// carry buffer of exactly the batch's carry_entries floats filled with a large
 // value, so a read of an entry the batch did not set shows. Each batch's
 // progress reports must rise and end at 1.
 struct kernel_run {
@@ -187,12 +177,14 @@ std::string kernel_case_name(const ::testing::TestParamInfo<kernel_case> &info);
 // The case on that path.
 kernel_case on_path(std::string path, kernel_case c);
 
-// The cases every vector path gets, from its shape: block_lengths with random
-// states and at the maximum, seam_lengths at the maximum and random, one
-// large array of 300,000 cells with short batches, and for int32 blocks the
-// largest length at the maximum and the other top_lengths random, with two
-// short batches (the reference takes about half a second per step there).
-std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps);
+// The cases every vector path gets, from its shape and its form's batch
+// length and largest array: block_lengths with random states and at the
+// maximum, seam_lengths at the maximum and random, one large array of
+// 300,000 cells with short batches, and for int32 blocks the largest length
+// at the maximum and the other top_lengths random, with two short batches
+// (the reference takes about half a second per step there).
+std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_t max_batch_steps,
+                                               int32_t largest_len);
 
 // Runs the case: for each length, expect_same_run from valid_state(len, a
 // seed made from c.seed and len, order). The reference's runs are computed

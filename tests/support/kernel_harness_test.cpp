@@ -30,6 +30,10 @@ const pitest::kernel_shape shapes[] = {
     {256, 192, 107545, true},
 };
 
+// The array of the largest count the forms take, 16,953,818 digits.
+constexpr int32_t largest_len = pitest::cells_of(16953818);
+static_assert(largest_len == 56512726);
+
 class LengthTables : public ::testing::TestWithParam<pitest::kernel_shape> {};
 
 TEST_P(LengthTables, ReachEachSideOfEveryBlockEnd)
@@ -68,16 +72,16 @@ TEST_P(LengthTables, ReachEachSideOfTheSeam)
 TEST_P(LengthTables, TopLengthsEndTheLastBlocksOfTheLargestCount)
 {
     const pitest::kernel_shape shape = GetParam();
-    const std::vector<int32_t> lengths = pitest::top_lengths(shape);
+    const std::vector<int32_t> lengths = pitest::top_lengths(shape, largest_len);
     ASSERT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
-    EXPECT_EQ(lengths.back(), pitest::largest_len);
+    EXPECT_EQ(lengths.back(), largest_len);
     // The blocks above the float range start at float_end: one length ends
     // a block, and one leaves a single cell in the block above it.
     const int32_t end = pitest::float_end(shape);
     bool full = false, one = false;
     for (int32_t len : lengths) {
-        EXPECT_LE(len, pitest::largest_len);
-        EXPECT_GT(len, pitest::largest_len - 2 * shape.double_block);
+        EXPECT_LE(len, largest_len);
+        EXPECT_GT(len, largest_len - 2 * shape.double_block);
         full = full || (len - end) % shape.double_block == 0;
         one = one || (len - end) % shape.double_block == 1;
     }
@@ -116,7 +120,7 @@ TEST(ValidState, EveryCellBelowItsDivisorAndTheMaximumReached)
 using pitest::kernel_progress;
 
 // The reference of the checks below: one pass per step, cell i at index i.
-void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
+void one_pass_per_step(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                  const kernel_progress *progress)
 {
     static_cast<void>(carry);
@@ -129,7 +133,7 @@ void plain_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, flo
 void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                  const kernel_progress *progress)
 {
-    plain_batch(cell, len, steps, values, carry, progress);
+    one_pass_per_step(cell, len, steps, values, carry, progress);
     if (steps > 2)
         values[2] = static_cast<uint8_t>(values[2] ^ 1);
 }
@@ -139,7 +143,7 @@ void wrong_value(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, flo
 void wrong_top_cell(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                  const kernel_progress *progress)
 {
-    plain_batch(cell, len, steps, values, carry, progress);
+    one_pass_per_step(cell, len, steps, values, carry, progress);
     if (len > 1 && steps == 3)
         cell[len - 1] = cell[len - 1] == 0 ? 1 : 0;
 }
@@ -149,11 +153,14 @@ void missed_store(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
                  const kernel_progress *progress)
 {
     uint8_t last = 0;
-    plain_batch(cell, len, steps - 1, values, carry, progress);
+    one_pass_per_step(cell, len, steps - 1, values, carry, progress);
     std::vector<int32_t> copy(cell, cell + len);
-    plain_batch(copy.data(), len, 1, &last, carry, nullptr);
+    one_pass_per_step(copy.data(), len, 1, &last, carry, nullptr);
     std::copy(copy.begin(), copy.end(), cell);
 }
+
+// These batches need no carry buffer.
+const pitest::kernel_batch plain_batch(one_pass_per_step, 0);
 
 struct faulty {
     const char *name;
@@ -162,9 +169,9 @@ struct faulty {
 };
 
 const faulty faults[] = {
-    {"WrongValue", wrong_value, "step 2 (step 2 of batch 0)"},
-    {"WrongTopCell", wrong_top_cell, "cell 99 (index 99)"},
-    {"MissedStore", missed_store, "gives 255"},
+    {"WrongValue", {wrong_value, 0}, "step 2 (step 2 of batch 0)"},
+    {"WrongTopCell", {wrong_top_cell, 0}, "cell 99 (index 99)"},
+    {"MissedStore", {missed_store, 0}, "gives 255"},
 };
 
 void PrintTo(const faulty &f, std::ostream *os) { *os << f.name; }
@@ -190,7 +197,7 @@ class Cases : public ::testing::TestWithParam<pitest::kernel_case> {};
 TEST_P(Cases, OneFailureAtTheFirstLengthThatDiffers)
 {
     EXPECT_NONFATAL_FAILURE(
-        pitest::expect_same_runs(plain_batch, wrong_value, GetParam(), pitest::cell_order::bottom_first), "len 0, ");
+        pitest::expect_same_runs(plain_batch, {wrong_value, 0}, GetParam(), pitest::cell_order::bottom_first), "len 0, ");
     pitest::expect_same_runs(plain_batch, plain_batch, GetParam(), pitest::cell_order::bottom_first);
 }
 

@@ -1,14 +1,18 @@
 // What the progress line of every form is tested with: one table of line
-// texts for each form's formatter, and a recorder for each form's step
-// observer with the checks its reports must pass.
+// texts for each form's formatter, a recorder for each form's step observer
+// with the checks its reports must pass, and the batches test written once
+// (expect_batches_told), which each form's progress_test calls with its
+// observed run and its plan of batches.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct progress_line_case {
@@ -92,6 +96,45 @@ struct step_recorder {
         return within;
     }
 };
+
+// How a form's run cuts its steps into batches: each batch runs
+// min(max_batch_steps, the steps left) steps, at least one, until the steps
+// the run must make are done.
+struct batch_plan {
+    int32_t max_batch_steps;  // the form's
+    int32_t steps;            // the steps the batches are cut from
+    int32_t required;         // the steps the run must make at least
+    bool more_allowed;        // whether batches of one step may follow (a generator asked for more digits)
+};
+
+// The batches test of every form: a run of n digits with a step_recorder as
+// its observer (observed(n, observe, context)) gives the text of a run
+// without one (plain(n)), and the recorder hears of every batch as the plan
+// cuts them; the reports within a batch rise between its ends, and a batch
+// over thousands of cells (n >= 9000) reports between its blocks (sweeps).
+template <class Observed, class Plain>
+void expect_batches_told(int32_t n, Observed observed, Plain plain, const batch_plan &plan)
+{
+    step_recorder observer;
+    const auto text = observed(n, step_recorder::observe, &observer);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(text)>, std::string>) {
+        EXPECT_EQ(text, plain(n));
+    } else {
+        EXPECT_TRUE(text == plain(n));
+    }
+    int32_t done = 0;
+    for (std::size_t i = 0; i < observer.batch_ends.size(); i++) {
+        ASSERT_TRUE(plan.more_allowed || done < plan.steps) << "batch " << i << " after all " << plan.steps << " steps";
+        ASSERT_EQ(observer.batch_ends[i], done + std::min(plan.max_batch_steps, std::max(plan.steps - done, 1)))
+            << "batch " << i;
+        done = observer.batch_ends[i];
+    }
+    EXPECT_GE(done, plan.required);
+    const std::size_t within = observer.expect_reports_rise();
+    if (n >= 9000) {
+        EXPECT_GT(within, 0u);
+    }
+}
 
 // A recorded run of the buffer form at 150,000 digits on a machine with
 // AVX-512, at the end of each batch (of 4,096 steps in that build): seconds

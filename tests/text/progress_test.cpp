@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "progress_table.h"
 #include "text/pidigits.h"
@@ -26,19 +24,7 @@ class TextBatches : public ::testing::TestWithParam<int32_t> {};
 TEST_P(TextBatches, AreToldOfAndLeaveTheTextAsItIs)
 {
     const int32_t n = GetParam();
-    step_recorder observer;
-    EXPECT_TRUE(pidigits_observed(n, step_recorder::observe, &observer) == pidigits(n));
-    std::vector<int32_t> expected;
-    for (int32_t done = 0; done < n;) {
-        done += std::min(max_batch_steps, n - done);
-        expected.push_back(done);
-    }
-    EXPECT_EQ(observer.batch_ends, expected);
-    // A batch over thousands of cells reports between its blocks (sweeps).
-    const std::size_t within = observer.expect_reports_rise();
-    if (n >= 9000) {
-        EXPECT_GT(within, 0u);
-    }
+    expect_batches_told(n, pidigits_observed, pidigits, {max_batch_steps, n, n, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, TextBatches, ::testing::Values(0, 1, 100, max_batch_steps, max_batch_steps + 1, 9000));

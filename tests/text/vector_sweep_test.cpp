@@ -1,5 +1,5 @@
 // Each vector path of the table driven directly and compared with the integer
-// sweep on remainder arrays in valid states (tests/support/kernel_harness.h):
+// sweep on remainder arrays in valid states (tests/support/vector_sweep_suite.h):
 // every step value and every cell must match. The lengths come from each
 // kernel's own constants: both sides of every block end, of the float/double
 // seam and of the double blocks above it, and long arrays of 300,000 cells.
@@ -12,12 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "kernel_harness.h"
-#include "path_table.h"
-
-static_assert(text::batch_carry_entries == pitest::kernel_carry_entries, "the harness's carry buffer fits the form's batches");
+#include "vector_sweep_suite.h"
 
 namespace {
+
+// The text form as the kernel test takes it: its table, its integer sweep,
+// where it keeps its cells and its batch constants.
+const pitest::kernel_form<text::sweep_path> form = {
+    .rows = text::sweep_paths,
+    .find = text::find_path,
+    .chosen = text::chosen_path,
+    .integer = text::integer_batch,
+    .order = pitest::cell_order::bottom_first,
+    .max_batch_steps = text::max_batch_steps,
+    .carry_entries = text::batch_carry_entries,
+    .max_digit_count = text::max_digit_count,
+};
 
 // The text form's own cases, beside the harness's: long arrays under many
 // short batches, a full batch and more, and the largest values; arrays
@@ -47,41 +57,22 @@ std::vector<pitest::kernel_case> text_cases()
     };
 }
 
-// Every case on every vector row of the table.
-std::vector<pitest::kernel_case> cases()
-{
-    std::vector<pitest::kernel_case> all;
-    for (const text::sweep_path &row : text::sweep_paths()) {
-        if (row.kernel == nullptr)
-            continue;
-        for (pitest::kernel_case c : pitest::standard_kernel_cases(pitest::shape_of(*row.kernel),
-                                                                    text::max_batch_steps))
-            all.push_back(pitest::on_path(row.name, std::move(c)));
-        for (pitest::kernel_case c : text_cases())
-            all.push_back(pitest::on_path(row.name, std::move(c)));
-    }
-    return all;
-}
-
 class TextVectorSweep : public ::testing::TestWithParam<pitest::kernel_case> {};
 
 TEST_P(TextVectorSweep, SameAsIntegerSweep)
 {
-    const text::sweep_path *path = text::find_path(GetParam().path);
-    ASSERT_NE(path, nullptr);
-    if (!path->runs_here())
-        GTEST_SKIP() << "this processor cannot run the " << path->name << " path";
-    pitest::expect_same_runs(text::integer_batch, path->batch, GetParam(), pitest::cell_order::bottom_first);
+    pitest::expect_path_same_as_integer(form, GetParam());
 }
 
+// A build without vector paths has no cases.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TextVectorSweep);
-INSTANTIATE_TEST_SUITE_P(Paths, TextVectorSweep, ::testing::ValuesIn(cases()), pitest::kernel_case_name);
+INSTANTIATE_TEST_SUITE_P(Paths, TextVectorSweep, ::testing::ValuesIn(pitest::vector_cases(form, text_cases())),
+                         pitest::kernel_case_name);
 
 // The table as the build's list of sets makes it (path_table.h).
 TEST(TextPathTable, RowsOfTheBuildAndChoice)
 {
-    pitest::expect_path_table(text::sweep_paths(), text::find_path, text::chosen_path,
-                              text::max_digit_count);
+    pitest::expect_form_path_table(form);
     EXPECT_EQ(text::find_path("mmx"), nullptr);
     EXPECT_TRUE(text::find_path("integer")->runs_here());
 }
