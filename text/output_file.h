@@ -3,7 +3,6 @@
 // written to it (a message, say) never lands in FILE. Nothing here empties or
 // leaves behind a file on a path that fails.
 #pragma once
-
 #include "text/text_char.h"  // [form]
 
 namespace text {
