@@ -280,9 +280,13 @@ void erase()
 {
     if (!line.up)
         return;
+    // A signal that comes meanwhile is taken once the handlers are gone:
+    // by its own action, with the line erased.
+    hold_stop_signals(true);
     clear_line();
     restore_stop_handlers();
     line.up = false;
+    hold_stop_signals(false);
 }
 
 // The routine's observer: steps_done counts the part of a running batch.
