@@ -108,7 +108,7 @@ file_state check_link(const char *name)
 {
     static char path[PATH_MAX];
     static char target[PATH_MAX];
-    std::size_t length = std::strlen(name);
+    const std::size_t length = std::strlen(name);
     if (length >= sizeof path)
         return file_state::refused;
     std::memcpy(path, name, length + 1);
