@@ -13,7 +13,8 @@
 namespace fs = std::filesystem;
 
 // Sanitizer run-times reserve far more address space than any limit that
-// would make the programs' allocations fail, so such cases are skipped there.
+// would make the programs' allocations fail, and take descriptors of their
+// own, so such cases are skipped there.
 #if defined(__SANITIZE_ADDRESS__)
 #define PI_SANITIZED 1
 #elif defined(__has_feature)
@@ -99,8 +100,9 @@ void BlackBox::check(const Case &c)
         GTEST_SKIP() << "the locale of the environment governs POSIX programs only";
     if (o.windows && c.posix_only)
         GTEST_SKIP() << "a case of POSIX programs only";
-    if (c.open_files != 0 && !o.launcher.empty())
-        GTEST_SKIP() << "a limit of open descriptors needs a native run: an emulator takes descriptors itself";
+    if (c.open_files != 0 && (PI_SANITIZED || !o.launcher.empty()))
+        GTEST_SKIP() << "a limit of open descriptors needs a native run: sanitizers and emulators take "
+                        "descriptors themselves";
 
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
         << "usage: TEST --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf]";

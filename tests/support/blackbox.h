@@ -48,7 +48,8 @@ struct Case {
     std::vector<FolderEntry> links{};     // symbolic links made in the folder before the run:
                                           // name, and the target (content) it points to
     int open_files = 0;                   // nonzero: the run's limit of open descriptors (native
-                                          // runs only: an emulator needs descriptors of its own)
+                                          // runs only: sanitizers and emulators need descriptors
+                                          // of their own)
     bool posix_only = false;              // a case of POSIX programs only (device names, links,
                                           // descriptors the run-time does not keep)
 };
