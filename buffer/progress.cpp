@@ -109,6 +109,12 @@ void restore_stop_handlers()
 {
     SetConsoleCtrlHandler(on_console_stop, FALSE);
 }
+
+// The console handler runs on a thread of its own: nothing to hold back.
+void hold_stop_signals(bool) {}
+
+// A console program is not stopped and continued.
+constexpr bool redraw_wanted = false;
 #else
 constexpr char clear_text[] = "\r\x1b[K\x1b" "7\x1b[B\x1b[J\x1b" "8";
 
@@ -118,9 +124,17 @@ void clear_line()
     std::fflush(stderr);
 }
 
-constexpr int stop_signals[] = {SIGINT, SIGTERM};
+// The signals that end the program by default, but for those that a fault
+// of the program itself raises (SIGSEGV, SIGABRT, ...), and SIGTSTP, which
+// stops it (Ctrl-Z). SIGKILL and SIGSTOP cannot be caught.
+constexpr int stop_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,
+                                SIGUSR2, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM, SIGTSTP};
 struct sigaction saved_actions[std::size(stop_signals)];
 bool handled[std::size(stop_signals)];
+sigset_t handled_set;
+// Set when the program continues after a stop: the next report draws the
+// line again.
+volatile std::sig_atomic_t redraw_wanted;
 
 // Clears the line with async-signal-safe calls only, then ends the program
 // by the signal as it would have ended without this handler: the default
@@ -137,18 +151,53 @@ void on_stop_signal(int signal)
     errno = saved_errno;
 }
 
+void on_stop_signal_then_go_on(int signal);
+
+struct sigaction handler_action(int signal)
+{
+    struct sigaction action = {};
+    action.sa_handler = signal == SIGTSTP ? on_stop_signal_then_go_on : on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+// SIGTSTP: clears the line, then stops the program as the default action
+// would, here in the handler, by taking the signal unblocked with that action.
+// When the program is continued the handler is set again and the line is
+// drawn again at the next report. Async-signal-safe calls only.
+void on_stop_signal_then_go_on(int signal)
+{
+    const int saved_errno = errno;
+    if (write(STDERR_FILENO, clear_text, sizeof clear_text - 1) < 0) {
+        // Nothing more can be done for the line.
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    // Continued.
+    const struct sigaction action = handler_action(signal);
+    sigaction(signal, &action, nullptr);
+    redraw_wanted = 1;
+    errno = saved_errno;
+}
+
 // A signal the program ignores (a run started with nohup, or in the
 // background by a shell without job control) stays ignored.
 void set_stop_handlers()
 {
+    sigemptyset(&handled_set);
+    redraw_wanted = 0;
     for (std::size_t k = 0; k < std::size(stop_signals); k++) {
         handled[k] = false;
         if (sigaction(stop_signals[k], nullptr, &saved_actions[k]) != 0 || saved_actions[k].sa_handler == SIG_IGN)
             continue;
-        struct sigaction action = {};
-        action.sa_handler = on_stop_signal;
-        sigemptyset(&action.sa_mask);
+        const struct sigaction action = handler_action(stop_signals[k]);
         handled[k] = sigaction(stop_signals[k], &action, nullptr) == 0;
+        if (handled[k])
+            sigaddset(&handled_set, stop_signals[k]);
     }
 }
 
@@ -157,6 +206,13 @@ void restore_stop_handlers()
     for (std::size_t k = 0; k < std::size(stop_signals); k++)
         if (handled[k])
             sigaction(stop_signals[k], &saved_actions[k], nullptr);
+}
+
+// While the line is written the handled signals wait, so that a stop never
+// leaves part of it on the terminal.
+void hold_stop_signals(bool hold)
+{
+    sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &handled_set, nullptr);
 }
 #endif
 
@@ -211,10 +267,12 @@ void show(const progress_text &text)
         set_stop_handlers();
         line.up = true;
     }
+    hold_stop_signals(true);
     clear_line();
     std::fwrite(text.chars.data(), 1, length, stderr);
     std::fputc('\r', stderr);
     std::fflush(stderr);
+    hold_stop_signals(false);
 }
 
 // Needs no memory, and is a plain function, so that a stop can call it.
@@ -222,9 +280,13 @@ void erase()
 {
     if (!line.up)
         return;
+    // A signal that comes meanwhile is taken once the handlers are gone:
+    // by its own action, with the line erased.
+    hold_stop_signals(true);
     clear_line();
     restore_stop_handlers();
     line.up = false;
+    hold_stop_signals(false);
 }
 
 // The routine's observer: steps_done counts the part of a running batch.
@@ -233,7 +295,10 @@ void observe(void *, double steps_done, bool)
     const double elapsed = std::chrono::duration<double>(progress_clock::now() - line.start).count();
     // Past the last step the line would be erased at once.
     if (steps_done < line.total && elapsed >= first_line_after &&
-        (!line.up || elapsed - line.shown_at >= update_every)) {
+        (!line.up || redraw_wanted || elapsed - line.shown_at >= update_every)) {
+#ifndef _WIN32
+        redraw_wanted = 0;
+#endif
         show(progress_line_text(static_cast<int32_t>(steps_done), line.total, elapsed));
         line.shown_at = elapsed;
     }

@@ -1,10 +1,12 @@
 // The progress line of a printing program: while a long computation runs and
 // standard error is a terminal, one line there says how many of the steps are
 // done, the time elapsed and an estimate of the time left. It is erased before
-// anything else is written, and when SIGINT or SIGTERM (on Windows, Ctrl-C,
-// Ctrl-Break or closing the console) ends the program while it shows. When
-// standard error is no terminal nothing is written, no handler is set, and
-// the computation runs as it does without an observer.
+// anything else is written, and when a signal ends the program while it
+// shows (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the others whose default is to
+// end it; on Windows, Ctrl-C, Ctrl-Break or closing the console). SIGTSTP
+// erases it before the program stops, and it is drawn again when the program
+// continues. When standard error is no terminal nothing is written, no
+// handler is set, and the computation runs as it does without an observer.
 #pragma once
 
 #include <array>

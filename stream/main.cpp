@@ -16,11 +16,8 @@
 #ifndef PI_QUIET
 #include <fstream>
 
+#ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
 #endif
 #endif
@@ -28,6 +25,7 @@
 #include "stream/digit_count.h"
 #include "stream/pidigitstring.h"
 #ifndef PI_QUIET
+#include "stream/output_file.h"
 #include "stream/progress.h"
 #endif
 
@@ -79,40 +77,9 @@ static int show(const char *text)
 #ifndef PI_QUIET
 namespace {
 
-// What the check before the computation found out about FILE.
-enum class file_state { missing, present, refused };
+using stream::file_state;
 
 #ifdef _WIN32
-constexpr int write_only = _O_WRONLY;
-constexpr int create = _O_CREAT;
-constexpr int exclusive = _O_EXCL;
-constexpr int no_wait = 0;
-
-int open_descriptor(const char *name, int flags)
-{
-    return _open(name, flags, _S_IREAD | _S_IWRITE);
-}
-
-int close_descriptor(int fd) { return _close(fd); }
-int remove_file(const char *name) { return _unlink(name); }
-
-// The run-time keeps descriptors 0 to 2 for the standard streams even when
-// they are closed; should it hand one out, FILE moves above them all the same.
-int above_standard(int fd)
-{
-    int low[3];
-    int held = 0;
-    while (fd >= 0 && fd <= 2) {
-        low[held++] = fd;
-        fd = _dup(fd);
-    }
-    const int saved = errno;
-    while (held > 0)
-        _close(low[--held]);
-    errno = saved;
-    return fd;
-}
-
 // The file stream gets its descriptor from the run-time, which keeps 0 to 2
 // for the standard streams even when they are closed.
 class standard_descriptors_held {
@@ -120,35 +87,15 @@ public:
     standard_descriptors_held() {}
 };
 #else
-constexpr int write_only = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-constexpr int create = O_CREAT;
-constexpr int exclusive = O_EXCL;
-constexpr int no_wait = O_NONBLOCK;
-
-int open_descriptor(const char *name, int flags)
-{
-    return open(name, flags, 0666);
-}
-
-int close_descriptor(int fd) { return close(fd); }
-int remove_file(const char *name) { return unlink(name); }
-
-int above_standard(int fd)
-{
-    if (fd < 0 || fd > 2)
-        return fd;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    const int saved = errno;
-    close(fd);
-    errno = saved;
-    return moved;
-}
-
 // While it lives, each closed standard descriptor (0 to 2) is held by a
 // stand-in, so that the file stream, which takes the lowest free descriptor,
 // cannot open FILE on one of them: a closed standard stream stays closed, and
-// what is written to it (a message, say) never lands in FILE. The stand-ins
-// are closed again at the end.
+// what is written to it (a message, say) never lands in FILE. The stand-in is
+// the root folder, which cannot be opened for writing: a name that leads to
+// a held descriptor (/dev/stdout while standard output is closed) fails to
+// open, as it does without the stand-in, where the check before the
+// computation has refused it already. The stand-ins are closed again at the
+// end.
 class standard_descriptors_held {
 public:
     standard_descriptors_held()
@@ -157,9 +104,7 @@ public:
             if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
                 continue;
             // The lowest free descriptor is fd: those below it are taken.
-            int stand_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (stand_in < 0)
-                stand_in = open("/", O_RDONLY | O_CLOEXEC);
+            const int stand_in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (stand_in == fd)
                 held_[fd] = true;
             else if (stand_in >= 0)
@@ -181,53 +126,6 @@ private:
     bool held_[3] = {false, false, false};
 };
 #endif
-
-// Opens name on a descriptor above the three standard ones. A file created
-// (exclusive) but not kept is removed.
-int open_file(const char *name, int flags)
-{
-    const int opened = open_descriptor(name, flags);
-    const int fd = above_standard(opened);
-    if (opened >= 0 && fd < 0 && (flags & exclusive) != 0) {
-        const int saved = errno;
-        remove_file(name);
-        errno = saved;
-    }
-    return fd;
-}
-
-// Finds out, before the computation, whether FILE can be opened for writing,
-// and leaves it as it was: an existing FILE is opened without emptying it and
-// closed again, a missing one is created and removed at once, so that no
-// failure later, a signal included, leaves a new FILE behind. A FIFO is not
-// opened: that would wait for a reader, which the open after the computation
-// does as before. A symbolic link to nothing is left to that open as well.
-file_state check_file(const char *name)
-{
-#ifdef _WIN32
-    struct _stat status;
-    const bool exists = _stat(name, &status) == 0;
-#else
-    struct stat status;
-    const bool exists = stat(name, &status) == 0;
-    if (exists && S_ISFIFO(status.st_mode))
-        return file_state::present;
-#endif
-    if (exists || errno != ENOENT) {
-        const int fd = open_file(name, write_only | no_wait);
-        if (fd < 0)
-            return file_state::refused;
-        close_descriptor(fd);
-        return file_state::present;
-    }
-    const int fd = open_file(name, write_only | create | exclusive);
-    if (fd >= 0) {
-        close_descriptor(fd);
-        remove_file(name);
-        return file_state::missing;
-    }
-    return errno == EEXIST ? file_state::present : file_state::refused;
-}
 
 int cannot_open(const char *name)
 {
@@ -262,7 +160,7 @@ int main(int argc, char **argv)
     file_state state = file_state::present;
     if (argc > 2) {
         errno = 0;
-        state = check_file(argv[2]);
+        state = stream::check_file(argv[2]);
         if (state == file_state::refused)
             return cannot_open(argv[2]);
     }
@@ -296,13 +194,10 @@ int main(int argc, char **argv)
     bool created = false;
     if (state == file_state::missing) {
         errno = 0;
-        const int fd = open_file(argv[2], write_only | create | exclusive);
-        if (fd >= 0) {
-            created = true;
-            close_descriptor(fd);
-        } else if (errno != EEXIST) {
+        const int fd = stream::open_for_output(argv[2], state, &created);
+        if (fd < 0)
             return cannot_open(argv[2]);
-        }
+        stream::close_descriptor(fd);
     }
     static char file_buffer[BUFSIZ];
     std::ofstream file;
@@ -315,7 +210,7 @@ int main(int argc, char **argv)
     if (!file) {
         const int error = errno;
         if (created)
-            remove_file(argv[2]);
+            stream::remove_file(argv[2]);
         errno = error;
         return cannot_open(argv[2]);
     }
@@ -325,7 +220,7 @@ int main(int argc, char **argv)
     if (!file) {
         // A FILE that this run made is not left behind half written.
         if (created)
-            remove_file(argv[2]);
+            stream::remove_file(argv[2]);
         return cannot_write(argv[2]);
     }
     return 0;

@@ -1,16 +1,10 @@
 #include "text/text_output.h"
 
 #include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <string>
 
 #include "text/encoding.h"
+#include "text/output_file.h"
 #include "text/run_time_error.h"
 
 namespace text {
@@ -42,68 +36,38 @@ void write_line_end(std::FILE *stream)
     std::fwrite("\r\n", 1, 2, stream);
 }
 
-namespace {
-
-// Moves fd, when it is one of the standard descriptors 0 to 2 (closed at the
-// start, so free), above them: a closed standard stream stays closed, and
-// what is written to it (the run-time error stop's message, say) never lands
-// in the file. -1, with errno set, when no other descriptor can be had.
-int above_standard(int fd)
-{
-#ifdef _WIN32
-    // The run-time keeps 0 to 2 for the standard streams even when they are
-    // closed; should it hand one out, the file moves all the same.
-    int low[3];
-    int held = 0;
-    while (fd >= 0 && fd <= 2) {
-        low[held++] = fd;
-        fd = _dup(fd);
-    }
-    const int saved = errno;
-    while (held > 0)
-        _close(low[--held]);
-    errno = saved;
-    return fd;
-#else
-    if (fd < 0 || fd > 2)
-        return fd;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return moved;
-#endif
-}
-
-}  // namespace
-
+// Created if missing, else opened and emptied, on a descriptor above the
+// standard ones (output_file.h). Emptied only once the stream is had, so that
+// no failure before leaves an existing file changed; a file made here and not
+// kept is removed.
 bool text_file::create(const counted_string &name)
 {
     errno = 0;
 #if defined(_WIN32) && PI_TEXT_WIDTH == 16
-    const int fd = above_standard(_wopen(reinterpret_cast<const wchar_t *>(name.c_str()),
-                                         _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE));
-#elif defined(_WIN32)
-    const int fd = above_standard(_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE));
+    const file_name native = reinterpret_cast<const wchar_t *>(name.c_str());
 #elif PI_TEXT_WIDTH == 16
-    const int fd = above_standard(
-        open(encode_for_locale(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    const std::string bytes = encode_for_locale(name);
+    const file_name native = bytes.c_str();
 #else
-    const int fd = above_standard(open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    const file_name native = name.c_str();
 #endif
+    bool created = false;
+    const int fd = open_for_output(native, file_state::missing, &created);
     if (fd >= 0) {
 #ifdef _WIN32
         stream_ = _fdopen(fd, "wb");
 #else
         stream_ = fdopen(fd, "wb");
 #endif
-        if (stream_ == nullptr) {
+        if (stream_ == nullptr || (!created && !empty_file(fd))) {
             const int saved = errno;
-#ifdef _WIN32
-            _close(fd);
-#else
-            ::close(fd);
-#endif
+            if (stream_ != nullptr)
+                std::fclose(stream_);
+            else
+                close_descriptor(fd);
+            stream_ = nullptr;
+            if (created)
+                remove_file(native);
             errno = saved;
         }
     }

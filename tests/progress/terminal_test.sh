@@ -17,6 +17,11 @@
 #           sigint:  Ctrl-C typed on the terminal; the program must end by
 #                    SIGINT (exit status 130 in the shell)
 #           sigterm: SIGTERM sent to the program; it must end by SIGTERM (143)
+#           sighup, sigquit: SIGHUP or SIGQUIT sent to the program; it must
+#                    end by that signal (129, 131), its line erased
+#           sigtstp: Ctrl-Z typed on the terminal; the line must be gone
+#                    while the program is stopped, and show again once
+#                    SIGCONT lets it go on to its normal end
 #           narrow:  the terminal narrowed to 40 columns; the line must be
 #                    cut to 39 characters from then on
 # Exits 77 (skipped) when tmux is missing.
@@ -62,6 +67,20 @@ started=$(date +%s.%N)
 # command line a shell shows: the program's line starts on the row below it.
 # The file "ended" tells a program that does not end from a pane that does not
 # show its end.
+# Ctrl-Z stops a program only in a process group of its own, whose shell is
+# in another (the kernel drops stop signals to a group that has none outside
+# it): a shell with job control, as a user's is. It takes the program to the
+# foreground again (fg) once the file "go_on" is there.
+# The shell's report of a program ended by SIGHUP or SIGQUIT would be written
+# over what the program left on the screen: it goes to /dev/null, the
+# program's standard error stays the terminal.
+case $action in
+sighup | sigquit) command="{ $command 2>&3 3>&-; } 3>&2 2>/dev/null" ;;
+esac
+if [ "$action" = sigtstp ]; then
+    command="set -m; $command; s=\$?; while [ \$s = 148 ]; do
+        while [ ! -e go_on ]; do sleep 0.1; done; rm go_on; fg >/dev/null; s=\$?; done; (exit \$s)"
+fi
 term new-session -d -s run -x "$columns" -y 40 \
     "trap : INT TERM; echo '== start =='; $command; s=\$?; echo \$s >ended; echo \"== exit \$s ==\"; exec sleep 600" ||
     fail "tmux cannot start"
@@ -71,11 +90,18 @@ term new-session -d -s run -x "$columns" -y 40 \
 total=$(echo "$count" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta')
 full_line="^pi: [0-9,]+ of $total steps, [0-9:]+ elapsed, about [0-9:]+ left\$"
 
+# child: the program's process, the one child of the pane's shell.
+program_pid() {
+    shell=$(term display-message -p -t run '#{pane_pid}') &&
+        child=$(ps -o pid= --ppid "$shell" | tr -d ' ') && [ -n "$child" ] ||
+        fail "the program's process is not found"
+}
+
 seen=""
 status=""
 while :; do
     screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
-    status=$(printf '%s\n' "$screen" | sed -n 's/.*== exit \([0-9]*\) ==$/\1/p')
+    status=$(printf '%s\n' "$screen" | sed -n 's/.*== exit \([0-9]*\) ==.*/\1/p')
     [ -n "$status" ] && break
     if [ "$expect" = silent ] && [ -n "$(printf '%s' "$screen" | sed '/^== start ==$/d' | tr -d ' \n')" ]; then
         fail "the screen shows text during the run: $screen"
@@ -85,11 +111,24 @@ while :; do
     if [ -n "$seen" ] && [ "$action" != none ] && [ "$action" != done ]; then
         case $action in
         sigint) term send-keys -t run C-c || fail "tmux cannot type Ctrl-C" ;;
-        sigterm)
-            shell=$(term display-message -p -t run '#{pane_pid}') &&
-                child=$(ps -o pid= --ppid "$shell" | tr -d ' ') && [ -n "$child" ] ||
-                fail "the program's process is not found"
-            kill -TERM "$child" ;;
+        sigterm | sighup | sigquit)
+            program_pid
+            kill -s "$(echo "${action#sig}" | tr a-z A-Z)" "$child" ;;
+        sigtstp)
+            program_pid
+            term send-keys -t run C-z || fail "tmux cannot type Ctrl-Z"
+            for _ in $(seq 50); do
+                ps -o stat= -p "$child" | grep -q '^T' && break
+                sleep 0.1
+            done
+            ps -o stat= -p "$child" | grep -q '^T' || fail "Ctrl-Z did not stop the program"
+            # What a stopped program leaves on the screen stays there.
+            sleep 0.5
+            screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
+            printf '%s\n' "$screen" | grep -q 'pi:' && fail "the line stays on the screen while the program is stopped"
+            touch go_on
+            # From here the line must show again.
+            seen="" ;;
         narrow)
             term resize-window -t run -x 40 || fail "tmux cannot narrow the window"
             # The line is rewritten within a fifth of a second.
@@ -114,9 +153,11 @@ wait "$reference" || fail "exit code $? with standard error in a file"
 reference=""
 [ -s reference.err ] && fail "standard error in a file is not empty: $(head -c 200 reference.err)"
 case ${done_action:-$action} in
-none | narrow) expected_status=0 ;;
+none | narrow | sigtstp) expected_status=0 ;;
 sigint) expected_status=130 ;;
 sigterm) expected_status=143 ;;
+sighup) expected_status=129 ;;
+sigquit) expected_status=131 ;;
 *) fail "the run ended before the line showed ($lasted s)" ;;
 esac
 [ "$status" = "$expected_status" ] || fail "exit code $status on the terminal, not $expected_status"
@@ -133,13 +174,17 @@ fi
 
 # After the run: the screen holds the digits (OUTPUT screen) or nothing, and
 # the exit code's line. Trailing blanks are what the erase leaves.
-# The shell's own report of a SIGTERM is no output of the program, nor is the
-# terminal's echo of Ctrl-C ("^C"): written where the cursor is, it goes with
-# the line when the program erases the line after it, and stays at the row's
-# start when the erase comes first.
+# The shell's own report of a SIGTERM, or of a stop, is no output of the
+# program, nor is the terminal's echo of Ctrl-C ("^C", or "^Z" for Ctrl-Z):
+# written where the cursor is, it goes with the line when the program erases
+# the line after it, and stays at the row's start when the erase comes first.
 term capture-pane -p -J -S - -t run |
-    sed -e 's/== exit [0-9]* ==$//' -e 's/ *$//' -e '/^== start ==$/d' -e '/^Terminated$/d' >screen.txt
+    sed -e 's/== exit [0-9]* ==$//' -e 's/ *$//' -e '/^== start ==$/d' \
+        -e '/^Terminated$/d' -e '/^\[[0-9]*\]+ *Stopped /d' >screen.txt
 [ "${done_action:-}" = sigint ] && sed -i 's/^\^C//' screen.txt
+# Ctrl-Z's row, cleared before the stop, and the row the shell's report
+# begins with, are blank.
+[ "${done_action:-}" = sigtstp ] && sed -i -e 's/^\^Z//' -e '/^$/d' screen.txt
 if [ "$expected_status" != 0 ]; then
     : >expected.txt  # FILE is not looked at: a stopped run leaves it as the program does
 elif [ "$output" = screen ]; then

@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <iostream>
 #include <regex>
+#include <system_error>
 
 #include "printable.h"
 
 namespace fs = std::filesystem;
 
 // Sanitizer run-times reserve far more address space than any limit that
-// would make the programs' allocations fail, so such cases are skipped there.
+// would make the programs' allocations fail, and take descriptors of their
+// own, so such cases are skipped there.
 #if defined(__SANITIZE_ADDRESS__)
 #define PI_SANITIZED 1
 #elif defined(__has_feature)
@@ -96,6 +98,11 @@ void BlackBox::check(const Case &c)
     // environment says.
     if (o.windows && sets_locale(c.env))
         GTEST_SKIP() << "the locale of the environment governs POSIX programs only";
+    if (o.windows && c.posix_only)
+        GTEST_SKIP() << "a case of POSIX programs only";
+    if (c.open_files != 0 && (PI_SANITIZED || !o.launcher.empty()))
+        GTEST_SKIP() << "a limit of open descriptors needs a native run: sanitizers and emulators take "
+                        "descriptors themselves";
 
     ASSERT_FALSE(o.printing.empty() || o.quiet.empty())
         << "usage: TEST --printing=PATH --quiet=PATH [--launcher=ARG]... [--eol=lf|crlf]";
@@ -104,16 +111,22 @@ void BlackBox::check(const Case &c)
     const fs::path file = folder.path / "out.txt";
     if (c.before)
         write_file(file, with_eol(*c.before));
+    for (const FolderEntry &link : c.links)
+        fs::create_symlink(link.content, folder.path / link.name);
 
     std::vector<std::string> argv;
-    if (!c.closed.empty()) {
-        // The shell closes them and replaces itself by the program.
-        std::string script = "exec \"$@\"";
+    if (!c.closed.empty() || c.open_files != 0) {
+        // The shell closes them and replaces itself by the program; a limit is
+        // set last, once the shell needs no descriptor of its own.
+        std::string redirections;
         for (int fd : c.closed) {
-            script += ' ';
-            script += std::to_string(fd);
-            script += fd == 0 ? "<&-" : ">&-";
+            redirections += ' ';
+            redirections += std::to_string(fd);
+            redirections += fd == 0 ? "<&-" : ">&-";
         }
+        std::string script = "exec \"$@\"" + redirections;
+        if (c.open_files != 0)
+            script = "exec" + redirections + " && ulimit -n " + std::to_string(c.open_files) + " && exec \"$@\"";
         argv = {"/bin/sh", "-c", script, "sh"};
     }
     argv.insert(argv.end(), o.launcher.begin(), o.launcher.end());
@@ -145,8 +158,10 @@ void BlackBox::check(const Case &c)
     std::vector<FolderEntry> others;
     for (const auto &entry : fs::directory_iterator(folder.path)) {
         const std::string name = entry.path().filename().string();
+        // A link that leads nowhere, or round in a loop, is no file.
+        std::error_code error;
         if (name != "out.txt" && name != "folder")
-            others.push_back({name, entry.is_regular_file() ? read_file(entry.path()) : "(not a file)"});
+            others.push_back({name, entry.is_regular_file(error) ? read_file(entry.path()) : "(not a file)"});
     }
     std::sort(others.begin(), others.end(), [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
     std::vector<FolderEntry> expected = c.others;

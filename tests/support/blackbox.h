@@ -45,6 +45,13 @@ struct Case {
                                           // and "folder" (none by default), sorted by name
     int within_ms = 0;                    // nonzero: the run ends within this long (ten times as
                                           // long through a launcher, an emulator's start included)
+    std::vector<FolderEntry> links{};     // symbolic links made in the folder before the run:
+                                          // name, and the target (content) it points to
+    int open_files = 0;                   // nonzero: the run's limit of open descriptors (native
+                                          // runs only: sanitizers and emulators need descriptors
+                                          // of their own)
+    bool posix_only = false;              // a case of POSIX programs only (device names, links,
+                                          // descriptors the run-time does not keep)
 };
 
 // Shows a case by its name and arguments in test output.

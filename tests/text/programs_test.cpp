@@ -215,6 +215,27 @@ const Case cases[] = {
              .code = 203, .before = old, .after = "", .memory_limit = true, .closed = {0}}),
     stopped({.name = "out_of_memory_file_stderr_closed", .program = P::printing, .args = {"16953818", "out.txt"},
              .code = 203, .before = old, .after = "", .memory_limit = true, .closed = {2}}),
+
+    // a name that leads to a closed standard stream, or a link to a name that cannot be made, is refused
+    // at once; on the way to a refusal an existing FILE is never emptied, a new one never left
+    {.name = "closed_stdin_as_file", .program = P::printing, .args = {"1000000", "/dev/stdin"},
+     .out = "Cannot open /dev/stdin\n", .err = "", .code = 2, .closed = {0}, .within_ms = 1000, .posix_only = true},
+    {.name = "closed_stderr_as_file", .program = P::printing, .args = {"1000000", "/dev/stderr"},
+     .out = "Cannot open /dev/stderr\n", .err = "", .code = 2, .closed = {2}, .within_ms = 1000, .posix_only = true},
+    {.name = "dangling_link_at_once", .program = P::printing, .args = {"1000000", "link"}, .out = "Cannot open link\n",
+     .err = "", .code = 2, .others = {{"link", "(not a file)"}}, .within_ms = 1000,
+     .links = {{"link", "missing/out.txt"}}, .posix_only = true},
+    {.name = "link_chain_to_new_file", .program = P::printing, .args = {"10", "link"}, .out = "", .err = "",
+     .code = 0, .after = ten, .others = {{"link", ten}, {"next", ten}},
+     .links = {{"link", "next"}, {"next", "./folder/../out.txt"}}, .posix_only = true},
+    {.name = "descriptor_limit_file_kept", .program = P::printing, .args = {"1000", "out.txt"},
+     .out = "Cannot open out.txt\n", .err = "", .code = 2, .before = old, .after = old, .closed = {0},
+     .open_files = 3, .posix_only = true},
+    {.name = "descriptor_limit_stderr_closed", .program = P::printing, .args = {"1000", "out.txt"},
+     .out = "Cannot open out.txt\n", .err = "", .code = 2, .before = old, .after = old, .closed = {2},
+     .open_files = 3, .posix_only = true},
+    {.name = "descriptor_limit_no_file_left", .program = P::printing, .args = {"1000", "out.txt"},
+     .out = "Cannot open out.txt\n", .err = "", .code = 2, .closed = {0}, .open_files = 3, .posix_only = true},
 };
 
 class TextPrograms : public pitest::BlackBox {};
