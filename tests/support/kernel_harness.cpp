@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <string>
 #include <random>
-#include <string_view>
 #include <tuple>
 #include <utility>
+
+#include "kept_results.h"
 
 namespace pitest {
 
@@ -275,85 +275,58 @@ std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_
 namespace {
 
 // The reference's runs that take long (on a large array, many steps) are
-// kept in the folder that PI_REFERENCE_RUNS names, if set, so that the paths
-// of a form, each tested in a process of its own, share them. The build
-// empties the folder whenever it links the test program again, so a run kept
-// there is one of this program's reference. A run that is not there, or is
-// not whole, is computed and then stored (written aside, then renamed, so
-// that a process reading meanwhile sees none or all of it).
+// kept (kept_results.h), so that the paths of a form, each tested in a
+// process of its own, share them. The name holds a digest of the state, so
+// that a run is never taken for another state's.
 constexpr double kept_work = 5e7;      // cell updates: shorter runs are not kept
 constexpr int32_t kept_len = 1 << 20;  // cells (4 MB): nor are runs on the largest arrays
 
-std::filesystem::path kept_run_file(int32_t len, uint32_t seed, cell_order order, const std::vector<int32_t> &batches)
+std::filesystem::path kept_run_file(const std::vector<int32_t> &state, uint32_t seed, cell_order order,
+                                    const std::vector<int32_t> &batches)
 {
-    const char *folder = std::getenv("PI_REFERENCE_RUNS");
+    const int32_t len = static_cast<int32_t>(state.size());
     double work = 0;
     for (int32_t steps : batches)
         work += static_cast<double>(len) * steps;
-    if (folder == nullptr || *folder == '\0' || work < kept_work || len > kept_len)
+    if (work < kept_work || len > kept_len)
         return {};
-    std::string name = order == cell_order::bottom_first ? "bottom" : "top";
+    // FNV-1a over the cells.
+    uint64_t digest = 14695981039346656037u;
+    for (int32_t v : state)
+        digest = (digest ^ static_cast<uint32_t>(v)) * 1099511628211u;
+    std::string name = order == cell_order::bottom_first ? "run_bottom" : "run_top";
     name.append("_len").append(std::to_string(len)).append("_seed").append(std::to_string(seed));
-    name.append("_batches");
+    name.append("_state").append(std::to_string(digest)).append("_batches");
     for (int32_t steps : batches)
         name.append("_").append(std::to_string(steps));
-    return std::filesystem::path(folder) / name.append(".run");
-}
-
-constexpr std::string_view kept_run_magic = "pi reference run 1\n";
-
-bool read_kept_run(const std::filesystem::path &file, int32_t len, std::size_t steps, kernel_run &run)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string magic(kept_run_magic.size(), '\0');
-    if (!in.read(magic.data(), static_cast<std::streamsize>(magic.size())) || magic != kept_run_magic)
-        return false;
-    run.cell.resize(static_cast<std::size_t>(len));
-    run.values.resize(steps);
-    in.read(reinterpret_cast<char *>(run.cell.data()), static_cast<std::streamsize>(run.cell.size() * sizeof(int32_t)));
-    in.read(reinterpret_cast<char *>(run.values.data()), static_cast<std::streamsize>(steps));
-    // Exactly that many bytes: a file cut short or too long is not this run.
-    return in && in.peek() == std::ifstream::traits_type::eof();
-}
-
-void keep_run(const std::filesystem::path &file, const kernel_run &run)
-{
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::filesystem::path aside = file;
-    aside += ".new" + std::to_string(std::random_device{}());
-    {
-        std::ofstream out(aside, std::ios::binary);
-        out.write(kept_run_magic.data(), static_cast<std::streamsize>(kept_run_magic.size()));
-        out.write(reinterpret_cast<const char *>(run.cell.data()),
-                  static_cast<std::streamsize>(run.cell.size() * sizeof(int32_t)));
-        out.write(reinterpret_cast<const char *>(run.values.data()), static_cast<std::streamsize>(run.values.size()));
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(aside, error);
-            return;
-        }
-    }
-    std::filesystem::rename(aside, file, error);
-    if (error)
-        std::filesystem::remove(aside, error);
+    return kept_file(name);
 }
 
 // The reference's run of the batches from state, kept or computed.
 kernel_run reference_run(kernel_batch reference, const std::vector<int32_t> &state, uint32_t seed, cell_order order,
                          const std::vector<int32_t> &batches)
 {
-    const int32_t len = static_cast<int32_t>(state.size());
-    const std::filesystem::path file = kept_run_file(len, seed, order, batches);
+    const std::filesystem::path file = kept_run_file(state, seed, order, batches);
     std::size_t steps = 0;
     for (int32_t b : batches)
         steps += static_cast<std::size_t>(b);
+    // The cells, then the step values, in one block of bytes.
+    const std::size_t cell_bytes = state.size() * sizeof(int32_t);
+    std::string bytes;
     kernel_run run;
-    if (!file.empty() && read_kept_run(file, len, steps, run))
+    if (!file.empty() && read_kept(file, bytes) && bytes.size() == cell_bytes + steps) {
+        run.cell.resize(state.size());
+        std::memcpy(run.cell.data(), bytes.data(), cell_bytes);
+        run.values.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cell_bytes), bytes.end());
         return run;
+    }
     run = run_batches(reference, state, batches);
-    if (!file.empty())
-        keep_run(file, run);
+    if (!file.empty()) {
+        bytes.resize(cell_bytes + steps);
+        std::memcpy(bytes.data(), run.cell.data(), cell_bytes);
+        std::memcpy(bytes.data() + cell_bytes, run.values.data(), steps);
+        keep(file, bytes.data(), bytes.size());
+    }
     return run;
 }
 

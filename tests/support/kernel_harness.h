@@ -189,10 +189,9 @@ std::vector<kernel_case> standard_kernel_cases(const kernel_shape &shape, int32_
 // Runs the case: for each length, expect_same_run from valid_state(len, a
 // seed made from c.seed and len, order). The reference's runs are computed
 // once per (reference, length, seed, order, batches) and kept, so that the
-// paths of a form share them: in the process, and the long ones in the
-// folder PI_REFERENCE_RUNS names, if set, for the processes of the same
-// test program (its build empties the folder). Stops at the first length
-// that differs.
+// paths of a form share them: in the process, and the long ones in files
+// (kept_results.h) for the other processes. Stops at the first length that
+// differs.
 void expect_same_runs(kernel_batch reference, kernel_batch candidate, const kernel_case &c, cell_order order);
 
 }  // namespace pitest

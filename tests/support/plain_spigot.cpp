@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
+
+#include "kept_results.h"
 
 namespace pitest {
 
@@ -63,7 +66,10 @@ Released release(const std::vector<uint8_t> &values, std::size_t steps)
     return r;
 }
 
-std::vector<std::string> plain_texts(end_rule rule, const std::vector<int32_t> &counts)
+namespace {
+
+// The texts of the counts, computed side by side.
+std::vector<std::string> computed_texts(end_rule rule, const std::vector<int32_t> &counts)
 {
     plain_runs runs(counts);
     std::vector<std::string> texts(counts.size());
@@ -97,6 +103,47 @@ std::vector<std::string> plain_texts(end_rule rule, const std::vector<int32_t> &
         texts[a] = released.text + static_cast<char>('0' + released.predigit);
         if (rule == end_rule::held_nines_as_9s)
             texts[a].append(static_cast<std::size_t>(released.nines), '9');
+    }
+    return texts;
+}
+
+// The texts of smaller counts take less time to compute than to keep.
+constexpr int32_t kept_from = 1000;
+
+std::filesystem::path kept_text_file(end_rule rule, int32_t n)
+{
+    if (n < kept_from)
+        return {};
+    const char *names[] = {"left_out", "paid_out", "as_9s"};
+    std::string name = "plain_";
+    name.append(names[static_cast<int>(rule)]).append("_").append(std::to_string(n));
+    return kept_file(name);
+}
+
+}  // namespace
+
+std::vector<std::string> plain_texts(end_rule rule, const std::vector<int32_t> &counts)
+{
+    // The texts kept already (kept_results.h); the others computed together
+    // and kept.
+    std::vector<std::string> texts(counts.size());
+    std::vector<int32_t> missing;
+    std::vector<std::size_t> missing_at;
+    for (std::size_t a = 0; a < counts.size(); a++) {
+        const std::filesystem::path file = kept_text_file(rule, counts[a]);
+        if (file.empty() || !read_kept(file, texts[a])) {
+            missing.push_back(counts[a]);
+            missing_at.push_back(a);
+        }
+    }
+    if (missing.empty())
+        return texts;
+    const std::vector<std::string> computed = computed_texts(rule, missing);
+    for (std::size_t k = 0; k < missing.size(); k++) {
+        texts[missing_at[k]] = computed[k];
+        const std::filesystem::path file = kept_text_file(rule, missing[k]);
+        if (!file.empty())
+            keep(file, computed[k].data(), computed[k].size());
     }
     return texts;
 }
