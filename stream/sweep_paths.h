@@ -32,7 +32,12 @@ struct batch_progress {
 // its failure is the routine's out-of-memory path. It holds the carries
 // between the blocks and the constants of the block running. Its contents
 // between batches do not matter: each batch sets every entry it reads.
-constexpr int32_t batch_carry_entries = max_batch_steps + 256 + 2048;
+// Past the batch's entries the buffer has batch_carry_padding zero entries,
+// at least the lag of any block's ramp, then batch_constants_room entries of
+// room for the constants.
+constexpr int32_t batch_carry_padding = 256;
+constexpr int32_t batch_constants_room = 2048;
+constexpr int32_t batch_carry_entries = max_batch_steps + batch_carry_padding + batch_constants_room;
 
 // Runs steps (1..max_batch_steps) consecutive steps over the len cells (cell
 // i has the multiplier i+1 and the divisor 2i+1; cell 0 is the units cell)
@@ -89,6 +94,9 @@ constexpr int max_block_kinds = 2;
 struct vector_kernel {
     int kinds;                            // ranges used, from the bottom up
     block_range ranges[max_block_kinds];  // float blocks, then double or int32 blocks
+    // The float blocks' quotient q[k] of y[k] at cell i[k], k < n, as their
+    // ticks find it (y = x + o, the offset of the float rule).
+    void (*float_quotients)(const float *y, const int32_t *i, int32_t n, float *q);
 };
 
 // One row of the path table: made whole by the source of its path (the
