@@ -11,6 +11,12 @@
 
 namespace buffer {
 
+// The largest digit count the programs take: the largest for which every
+// value of the cell arithmetic fits in signed 32 bits. No value exceeds
+// 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
+// 2^31 - 1 at the next count.
+constexpr int32_t max_digit_count = 16953818;
+
 // A batch runs at most this many steps, the last one of a run fewer; its
 // step values fit in bytes (0..10). Every block of a batch sets its
 // constants and runs a ramp of about as many ticks as it has cells, once per
@@ -25,6 +31,25 @@ constexpr int32_t max_batch_steps = 16384;
 struct batch_progress {
     void (*report)(void *context, double done);
     void *context;
+};
+
+// Tells an observer of the steps (observer(context, steps_done, batch_end))
+// the part of a running batch that the batch reports, as steps: those done
+// before it and its share of its own. A share that reaches the batch's end
+// is left to the report after the batch.
+struct batch_part {
+    void (*observer)(void *context, double steps_done, bool batch_end);
+    void *context;
+    int32_t before;  // steps done before the batch
+    int32_t steps;   // the batch's steps
+
+    static void report(void *context, double done)
+    {
+        const auto *part = static_cast<const batch_part *>(context);
+        const double steps_done = part->before + done * part->steps;
+        if (steps_done < part->before + part->steps)
+            part->observer(part->context, steps_done, false);
+    }
 };
 
 // The carry buffer a batch works in: batch_carry_entries floats, allocated

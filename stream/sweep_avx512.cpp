@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "stream/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
@@ -97,10 +98,10 @@ void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx512_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
+    return PI_SWEEP_RUNS_HERE_avx512;
 }
 
 constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();

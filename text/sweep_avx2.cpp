@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "text/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
@@ -77,10 +78,10 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return PI_SWEEP_RUNS_HERE_avx2;
 }
 
 constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();

@@ -3,6 +3,7 @@
 #include <arm_neon.h>
 
 #include "text/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
@@ -52,9 +53,10 @@ void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool neon_runs_here()
 {
-    return true;  // Advanced SIMD is part of every AArch64 processor
+    return PI_SWEEP_RUNS_HERE_neon;
 }
 
 constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();

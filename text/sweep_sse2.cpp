@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include "text/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
@@ -63,10 +64,10 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool sse2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
+    return PI_SWEEP_RUNS_HERE_sse2;
 }
 
 constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();

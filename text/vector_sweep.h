@@ -78,7 +78,7 @@
 // cells; for the nearest rules it is 9i.
 //
 // Quotient rule and float range.
-//   Bounds: with N <= 16,953,818 every value is non-negative and below
+//   Bounds: with N <= max_digit_count every value is non-negative and below
 // 2^31. In any valid state (every cell i >= 1 holding 0..2i, cell 0 0..9)
 // the carry into any cell is at most 19: at cell i, x = 10v + (i+1)c <=
 // 39i + 19 and x/d < 19.5. So every state the kernels meet, and every random
@@ -254,9 +254,9 @@ constexpr int32_t float_reach(quotient_rule rule)
 }
 
 // The highest cell the int32 rule gets right (Int32 blocks), at or above the
-// top cell of the largest count, 10 * 16,953,818 / 3 - 1.
+// top cell of the largest count.
 constexpr int32_t int32_reach = 56512727;
-static_assert(int32_reach >= 56512725);
+static_assert(int32_reach >= static_cast<int32_t>(10 * int64_t{max_digit_count} / 3 - 1));
 
 // The kind of block of the traits, by their lane type.
 template <class traits>
