@@ -9,11 +9,9 @@ namespace buffer {
 namespace {
 
 // [form] begin
-// nearest_unfused in float (range to cell 110,375) and in double. Registers
-// per block: more than the set has, since a few spills cost less than a tick
-// that waits for the latency of the one before. Re-measure with the i686
-// build under Wine: cmake --build --preset windows-x86 --target sweep_study,
-// then run build/windows-x86/bench/sweep_study.exe.
+// nearest_unfused (float range to cell 110,375). Registers per block: more
+// than the set has, since a few spills cost less than a tick that waits for
+// the one before (re-measure with the windows-x86 build's sweep_study.exe).
 constexpr quotient_rule sse2_float_rule = quotient_rule::nearest_unfused;
 constexpr quotient_rule sse2_double_rule = quotient_rule::nearest_unfused;
 constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;

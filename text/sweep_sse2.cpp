@@ -9,11 +9,9 @@ namespace text {
 namespace {
 
 // [form] begin
-// floor_half. Many vectors per register (chains of updates in flight) and few
-// registers: on x86-64, with its 16 vector registers, two registers of six
-// vectors in float and four of six in double; on 32-bit x86, with 8, two of
-// six in both, ahead of fewer vectors although their values spill to memory
-// (re-measure with sweep_study or bench/run).
+// floor_half. Many vectors per register (chains in flight) and few registers,
+// on 32-bit x86 with its 8 vector registers too, although the values spill
+// to memory (re-measure with sweep_study or bench/run).
 constexpr quotient_rule sse2_float_rule = quotient_rule::floor_half;
 constexpr quotient_rule sse2_double_rule = quotient_rule::floor_half;
 constexpr int sse2_float_registers = 2, sse2_float_vectors = 6;
