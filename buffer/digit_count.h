@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace buffer {
+#include "buffer/sweep_paths.h"  // max_digit_count
 
-// The largest count for which the spigot's 32-bit arithmetic is exact.
-constexpr int32_t max_digit_count = 16953818;
+namespace buffer {
 
 // Reads arg as atoi does (leading white space, one optional sign, the decimal
 // digits up to the first other character; no digits gives 0), without

@@ -7,28 +7,6 @@
 
 namespace buffer {
 
-namespace {
-
-// Tells the observer of the part of a running batch that the batch reports,
-// as steps: those done before it and its share of its own. A share that
-// reaches the batch's end is left to the report after the batch.
-struct batch_part {
-    step_observer observer;
-    void *context;
-    int32_t before;  // steps done before the batch
-    int32_t steps;   // the batch's steps
-
-    static void report(void *context, double done)
-    {
-        const auto *part = static_cast<const batch_part *>(context);
-        const double steps_done = part->before + done * part->steps;
-        if (steps_done < part->before + part->steps)
-            part->observer(part->context, steps_done, false);
-    }
-};
-
-}  // namespace
-
 void spigot_digits(int32_t n, char *text)
 {
     spigot_digits_observed(n, text, nullptr, nullptr);

@@ -3,33 +3,32 @@
 #include <immintrin.h>
 
 #include "buffer/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace buffer {
 namespace {
 
 // [form] begin
-// The vector sweep with AVX2 and FMA: eight floats per register, rule
-// nearest_fused, float range up to cell 220,752; above it eight int32 lanes,
-// rule multiply_high, in place of four doubles.
+// Eight float lanes with nearest_fused (float range to cell 220,752), above
+// them eight int32 lanes. Registers per block: more than the set has, since a
+// few spills cost less than a tick that waits for the latency of the one
+// before (re-measure with sweep_study, and the windows-x86 build under Wine);
+// ten int32 chains in flight beat eight.
+constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
+constexpr int avx2_float_registers = 8, avx2_float_vectors = 1;
+constexpr int avx2_int32_registers = 10, avx2_int32_vectors = 1;
+// [form] end
 
-using f32x8 = float __attribute__((vector_size(32)));
-using i32x8 = int32_t __attribute__((vector_size(32)));
-
-// Registers per block: more than the set has, since a few spills cost less
-// than a tick that waits for the latency of the one before. Re-measure:
-// cmake --build --preset default --target sweep_study &&
-// build/default/bench/sweep_study (and the windows-x86 build under Wine).
-constexpr int avx2_registers = 8;
-
+// Eight float lanes with a fused multiply-add.
 struct avx2_float {
     using elem = float;
-    using vec = f32x8;
-    using ivec = i32x8;
-    static constexpr int lanes = 8;
-    static constexpr int registers = avx2_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    using vec = __m256;
+    using ivec = int32_t __attribute__((vector_size(32)));
+    static constexpr int lanes = 8, registers = avx2_float_registers, vectors = avx2_float_vectors;
+    static constexpr quotient_rule rule = avx2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
-    static vec mul_add(vec a, vec b, vec c) { return (vec)_mm256_fmadd_ps((__m256)a, (__m256)b, (__m256)c); }
+    static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
+    static vec floor(vec a) { return _mm256_floor_ps(a); }
 };
 
 // The int32 blocks: eight 32-bit lanes, rule multiply_high. The two
@@ -39,8 +38,8 @@ struct avx2_int32 {
     using elem = int32_t;
     using vec = int32_t __attribute__((vector_size(32)));
     using uvec = uint32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8;
-    static constexpr int registers = 10;  // ten chains in flight beat eight (sweep_study)
+    using ivec = vec;
+    static constexpr int lanes = 8, registers = avx2_int32_registers, vectors = avx2_int32_vectors;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.
@@ -69,7 +68,6 @@ struct avx2_int32 {
         return (vec)_mm256_srlv_epi32(high, k.shift);
     }
 };
-// [form] end
 
 // The batch over the whole array.
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -80,10 +78,10 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return PI_SWEEP_RUNS_HERE_avx2;
 }
 
 constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();

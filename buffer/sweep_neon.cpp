@@ -3,51 +3,48 @@
 #include <arm_neon.h>
 
 #include "buffer/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace buffer {
 namespace {
 
 // [form] begin
-// The vector sweep with Advanced SIMD (NEON) on AArch64: four floats or two
-// doubles per register, fused multiply-add, so the rule is nearest_fused and
-// the float range reaches cell 220,752. NEON has no rounding mode per
-// instruction, and the nearest rule needs none: the sum with 1.5*2^23 rounds
-// to nearest in the default mode.
+// nearest_fused (float range to cell 220,752). Registers per block, counted
+// in the steady tick's disassembly since speed cannot be measured under
+// emulation (aarch64-linux-gnu-objdump -d on
+// build/linux-arm64/buffer/CMakeFiles/buffer_form.dir/sweep_neon.cpp.o):
+// with 8 the vector instructions of one tick cover its chain on cores with
+// four vector pipes as well as with two; the constants past five registers
+// are reloaded from L1 by the load pipes.
+constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
+constexpr quotient_rule neon_double_rule = quotient_rule::nearest_fused;
+constexpr int neon_float_registers = 8, neon_float_vectors = 1;
+constexpr int neon_double_registers = 8, neon_double_vectors = 1;
+// [form] end
 
-// Registers per block, chosen by counting the instructions of the steady
-// tick's loop in the disassembly, since speed cannot be measured under
-// emulation (aarch64-linux-gnu-objdump -d
-// build/linux-arm64/buffer/CMakeFiles/buffer_form.dir/sweep_neon.cpp.o).
-// Each register needs six vectors (h, c and four constants), so past five
-// the constants are reloaded from L1 in the loop; those loads go to the load
-// pipes, beside the vector ones. A tick's chain (three multiply-adds and a
-// subtraction) is the same for every count, and with 8 registers the vector
-// instructions of one tick cover it on cores with four vector pipes as well
-// as with two; the reloads add fewer instructions per update than the cells
-// of a tick that would otherwise wait.
-constexpr int neon_registers = 8;
-
+// Four float lanes with a fused multiply-add, no rounding mode per
+// instruction.
 struct neon_float {
     using elem = float;
     using vec = float32x4_t;
-    using ivec = int32x4_t;
-    static constexpr int lanes = 4;
-    static constexpr int registers = neon_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    using ivec = int32_t __attribute__((vector_size(16)));
+    static constexpr int lanes = 4, registers = neon_float_registers, vectors = neon_float_vectors;
+    static constexpr quotient_rule rule = neon_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
+    static vec floor(vec a) { return vrndmq_f32(a); }
 };
 
+// Two double lanes.
 struct neon_double {
     using elem = double;
     using vec = float64x2_t;
-    using ivec = int64x2_t;
-    static constexpr int lanes = 2;
-    static constexpr int registers = neon_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    using ivec = int64_t __attribute__((vector_size(16)));
+    static constexpr int lanes = 2, registers = neon_double_registers, vectors = neon_double_vectors;
+    static constexpr quotient_rule rule = neon_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
+    static vec floor(vec a) { return vrndmq_f64(a); }
 };
-// [form] end
 
 // The batch over the whole array.
 void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -58,9 +55,10 @@ void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool neon_runs_here()
 {
-    return true;  // Advanced SIMD is part of every AArch64 processor
+    return PI_SWEEP_RUNS_HERE_neon;
 }
 
 constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();

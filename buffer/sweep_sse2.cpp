@@ -3,47 +3,51 @@
 #include <emmintrin.h>
 
 #include "buffer/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace buffer {
 namespace {
 
 // [form] begin
-// The vector sweep with SSE2: four floats or two doubles per register, no
-// fused multiply-add, so the rule is nearest_unfused and the float range ends
-// at cell 110,375.
+// nearest_unfused (float range to cell 110,375). Registers per block: more
+// than the set has, since a few spills cost less than a tick that waits for
+// the one before (re-measure with the windows-x86 build's sweep_study.exe).
+constexpr quotient_rule sse2_float_rule = quotient_rule::nearest_unfused;
+constexpr quotient_rule sse2_double_rule = quotient_rule::nearest_unfused;
+constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;
+constexpr int sse2_double_registers = 8, sse2_double_vectors = 1;
+// [form] end
 
-using f32x4 = float __attribute__((vector_size(16)));
-using f64x2 = double __attribute__((vector_size(16)));
-using i32x4 = int32_t __attribute__((vector_size(16)));
-using i64x2 = int64_t __attribute__((vector_size(16)));
-
-// Registers per block: more than the set has, since a few spills cost less
-// than a tick that waits for the latency of the one before. Re-measure with
-// the i686 build under Wine: cmake --build --preset windows-x86 --target
-// sweep_study, then run build/windows-x86/bench/sweep_study.exe.
-constexpr int sse2_registers = 8;
-
+// Four float lanes, no fused multiply-add: mul_add rounds twice.
 struct sse2_float {
     using elem = float;
-    using vec = f32x4;
-    using ivec = i32x4;
-    static constexpr int lanes = 4;
-    static constexpr int registers = sse2_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_unfused;
+    using vec = __m128;
+    using ivec = int32_t __attribute__((vector_size(16)));
+    static constexpr int lanes = 4, registers = sse2_float_registers, vectors = sse2_float_vectors;
+    static constexpr quotient_rule rule = sse2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
+    // Truncation is the floor: the values are not negative.
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }
+    // {lo1, lo2, lo3, hi0} in two shuffles: {lo3, lo3, hi0, hi0}, then the pick.
+    static vec shift_down(vec lo, vec hi)
+    {
+        return _mm_shuffle_ps(lo, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(0, 0, 3, 3)), _MM_SHUFFLE(2, 0, 2, 1));
+    }
 };
 
+// Two double lanes.
 struct sse2_double {
     using elem = double;
-    using vec = f64x2;
-    using ivec = i64x2;
-    static constexpr int lanes = 2;
-    static constexpr int registers = sse2_registers;
-    static constexpr quotient_rule rule = quotient_rule::nearest_unfused;
+    using vec = __m128d;
+    using ivec = int64_t __attribute__((vector_size(16)));
+    using quotients = int32_t __attribute__((vector_size(8)));
+    static constexpr int lanes = 2, registers = sse2_double_registers, vectors = sse2_double_vectors;
+    static constexpr quotient_rule rule = sse2_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
+    static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
 };
-// [form] end
 
 // The batch over the whole array.
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -54,10 +58,10 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool sse2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
+    return PI_SWEEP_RUNS_HERE_sse2;
 }
 
 constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();

@@ -1,6 +1,6 @@
 // The exact vector sweep, written once for every vector width. Included only
 // by the per-set sources (sweep_<set>.cpp), each compiled with its set's
-// flags and giving the traits of its float and double blocks.
+// flags and giving the traits of its float and double or int32 blocks.
 //
 // Everything here has internal linkage and uses no library function that is
 // inline or a template: such a function, compiled here with AVX-512 enabled,
@@ -9,12 +9,27 @@
 //
 // Letters: i the cell's index from the units cell 0 (multiplier i+1, divisor
 // d = 2i+1); v its value, 0 <= v < d; c the carry into it, 0..19;
-// x = 10v + (i+1)c; q = floor(x/d), the carry out; y what the rule divides,
-// h what the lanes hold, with the rule's offset o (1/2 for the floor rules,
-// -i for the nearest rules); s a step of the batch, t a tick of a block.
-// y = x - i and h = v - i: the nearest rules only.  // [form]
-// y = x + o and h = 10v + o.  // [form]
-// y = x + o and h = v + o.  // [form]
+// x = 10v + (i+1)c; q = floor(x/d), the carry out; o the rule's offset (1/2
+// for the floor rules, -i for the nearest rules); y = x + o what the rule
+// divides; h = v + o what the lanes of a float or double block hold (v
+// itself in an int32 block); s a step of the batch, t a tick of a block.
+//
+// [form] begin
+// Layout.
+//   The buffer form stores cell i at array index i (at).
+// [form] end
+//   Cells 1..len-1 are cut into blocks of `block` consecutive cells from
+// cell 1 upward. A block lives in `registers` block registers, each
+// `vectors` vectors of `lanes` lanes side by side, L = lanes * vectors lanes
+// in all, numbered upward from lane 0 of its first vector: transposed, lane
+// l of register r holds cell base + l*registers + r. A carry thus moves from
+// register r to register r-1 in the same lane, and from register 0 of lane l
+// to the top register of lane l-1, the one move across lanes (shift_down).
+// The cells of the top block at len and above are virtual: never loaded or
+// stored, they start at v = 0 and receive carry 0, so x = 0, q = 0 and v
+// stays 0 (y is 1/2 or -i there, within the rule's range, see below).
+//   Cell 0 (divisor 1) ends every step in scalar code once the lowest block
+// is done: x = 10*cell0 + carry[s], cell 0 keeps x % 10, the value is x / 10.
 //
 // Block kinds.
 //   The blocks cover cells 1 .. len-1 in ranges, one per kind of block the
@@ -30,6 +45,82 @@
 // block is.
 // The kernels run the ranges from the top one down, each block all the steps
 // of the batch before the next.
+//
+// Skew.
+//   Two shapes of tick, both exact; each form takes the one it runs fastest
+// with (skew_per_lane).
+// - Per cell (vectors = 1): at tick t the cell at position
+//   j = l*registers + r works on step s = t - (block-1-j), each cell one step
+//   behind the cell above. A cell's carry in is then what the cell above
+//   gave out at the tick before, so the updates of one tick do not wait for
+//   each other; each register is a chain of its own, with its own carry
+//   vector c[r]: `registers` chains in flight, and one shift per tick.
+// - Per lane: at tick t lane l works on step s = t - (L-1-l), each lane one
+//   step behind the lane above, and the registers of a lane all on the same
+//   step. A tick updates the registers top one first, each taking its carry
+//   from the register above within the tick; the top register of lane l
+//   takes the carry that register 0 of lane l+1 gave out at the tick before,
+//   for the same step. The chains in flight are the vectors of a register,
+//   and one shift down by one lane per tick hands every carry on.
+//   Let lag be block - 1 (per cell) or L - 1 (per lane): a batch of `steps`
+// steps takes steps + lag ticks; in the first and the last lag (the ramp
+// ticks) some cells' steps lie outside 0..steps-1. Re-measure the shapes:
+// cmake --build --preset default --target sweep_study &&
+// build/default/bench/sweep_study, or bench/compare for the programs.
+//
+// State held.
+//   The lanes of a float or double block hold h = v + o, converted from the
+// int32 cell on load and back (v = h - o) on store; the array stays int32
+// between batches. Per cell the block also holds the constants i+1,
+// fl(1/d) (correctly rounded), -d and -9o. A tick forms
+// y = (i+1)c + (10h - 9o) = x + o, finds q, and the new h = y - q*d
+// (= x - q*d + o). For the floor rules -9o = -9/2 is one constant for all
+// cells; for the nearest rules it is 9i.
+//
+// Quotient rule and float range.
+//   Bounds: with N <= max_digit_count every value is non-negative and below
+// 2^31. In any valid state (every cell i >= 1 holding 0..2i, cell 0 0..9)
+// the carry into any cell is at most 19: at cell i, x = 10v + (i+1)c <=
+// 39i + 19 and x/d < 19.5. So every state the kernels meet, and every random
+// valid state the tests give them, keeps these bounds. u is 2^-24 for float
+// and 2^-53 for double, and |fl(1/d) - 1/d| <= u/d. The quotient function
+// below computes the rule the traits name, with the set's own instructions.
+// - floor_half (y = x + 1/2): q = floor(fl(y * fl(1/d))); SSE2 truncates,
+//   the floor of values that are not negative. y/d = (2x+1)/(2d) has an odd
+//   numerator, so it lies at least 1/(2d) from every integer, and the floor
+//   of anything closer to it than that is floor(y/d) = floor(x/d). The two
+//   roundings put the product within y(2u + u^2)/d of y/d, less than 1/(2d)
+//   while y(2u + u^2) < 1/2, that is y <= 2^22 - 1 in float:
+//   39*107,545 + 19.5 = 4,194,274.5 is below, cell 107,546 reaches
+//   4,194,313.5. Float is exact for cells i <= 107,545.
+// - floor_half_down_fused (y = x + 1/2): the floor inside one fused
+//   multiply-add, s = y*fl(1/d) + 2^23 rounded once towards minus infinity.
+//   While y*fl(1/d) < 2^23, s lies in [2^23, 2^24), where the floats are the
+//   integers, so s = 2^23 + floor(y*fl(1/d)) and q = s - 2^23 exactly.
+//   y*fl(1/d) is within yu/d < 1/(2d) of y/d while y < 2^23, so its floor is
+//   floor(y/d) as above: 39i + 19.5 < 2^23 holds up to cell 215,092
+//   (8,388,607.5). Float is exact for cells i <= 215,092.
+// - nearest_fused (y = x - i): with x = q*d + r, 0 <= r <= 2i,
+//   y/d = q + (r-i)/d and |r-i|/d <= i/d = 1/2 - 1/(2d): y/d lies at least
+//   1/(2d) away from q +- 1/2, so q = round(y/d). The kernel forms
+//   s = fma(y, fl(1/d), M), M = 1.5*2^p (p = 23 for float, 52 for double),
+//   one rounding: s lies in [2^p, 2^(p+1)), where the spacing of the format
+//   is 1, so s = M + round(y*fl(1/d)) and q = s - M exactly. This is right
+//   while |y*fl(1/d) - y/d| <= |y|u/d < 1/(2d), that is |y| < 2^23 in float.
+//   -i <= y <= 38i + 19, so float is exact for cells i <= 220,752.
+// - nearest_unfused (y = x - i, no fused multiply-add): as nearest_fused,
+//   but the product y*fl(1/d) is rounded before the sum with M rounds it to
+//   an integer. fl(y*fl(1/d)) is off y/d by at most |y|/d * (2u + u^2),
+//   below 1/(2d) for |y| <= 2^22 - 1, so float is exact for cells
+//   i <= 110,375.
+// - double, every rule: u = 2^-53 and y < 2^31, far inside each condition;
+//   every cell at every count.
+//   Everything else is sums and products of integers and half-integers below
+// 2^23 (float) or 2^52 (double): exact with or without a fused multiply-add.
+// The carry buffer is float for double blocks too: carries are integers of
+// 0..19. The instruction-set sources are compiled with -ffp-contract=off, so
+// the compiler fuses nothing on its own: every rounding counted above is the
+// one written in the code.
 //
 // Int32 blocks.
 //   The int32 blocks (AVX2 and AVX-512) hold v itself in 32-bit lanes and
@@ -60,120 +151,57 @@
 // float: an int32 block reads its top lane's carry as an int32 (0..18,
 // exact) and stores its bottom cell's carry out as a float.
 //
-// [form] begin
-// Traits. Each source gives one struct for float blocks and one for the
-// blocks above them (double or int32), the float and double ones with
-// exactly these members:
-//   elem             the lane type, float or double
-//   vec              a GCC vector of `lanes` elems
-//   ivec             a GCC vector of `lanes` signed integers of elem's size;
-//                    the masks of the ramp ticks
-//   lanes            lanes per vector
-//   registers        vector registers per block
-//   rule             the quotient_rule mul_add gives the kernel
-//   last_float_cell  (float traits only) the highest cell a float block may
-//                    hold; at most float_reach(rule)
-//   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
-//                    multiply-add, a rounded product and a rounded sum where
-//                    it has none
-// The int32 traits (AVX2, AVX-512) have instead:
-//   elem             int32_t
-//   vec, uvec        GCC vectors of `lanes` int32_t and uint32_t
-//   lanes, registers as above
-//   rule             multiply_high
-//   quotient_constants             the set's form of M and s of its lanes
-//   quotient_constants_of(M, s)    that form from arrays of `lanes` values
-//   quotient(x, k)   q = floor(x*M / 2^(32+s)) in each lane (Int32 blocks)
-//
-// Layout.
-//   Cells 1..len-1 are cut into blocks of `block` cells, and the blocks run
-// from the top one down, each all the steps of the batch before the next.
-// The buffer form stores cell i at array index i. A block lives in
-// `registers` vector registers of `lanes` lanes, transposed: lane l of
-// register r holds cell base + l*registers + r, at position
-// j = l*registers + r in the block. A carry thus moves from register r to
-// register r-1 in the same lane, and from register 0 of lane l to register
-// registers-1 of lane l-1, the one move across lanes (shift_down). The cells
-// of the top block at len and above are virtual: never loaded or stored,
-// they start at v = 0 and receive carry 0, so x = 0, q = 0 and v stays 0
-// (y = -i lies within the rule's range, see below).
-//   Cell 0 (divisor 1) ends every step in scalar code once the lowest block
-// is done: x = 10*cell0 + carry[s], cell 0 keeps x % 10, the value is x / 10.
-//
-// Skew.
-//   At tick t the cell at position j works on step s = t - (block-1-j): each
-// cell one step behind the cell above. A cell's carry in is then what the
-// cell above gave out at the tick before, so the block's updates of one tick
-// do not wait for each other; each register is a chain of its own, with its
-// own carry vector c[r]: `registers` chains in flight. A batch of `steps`
-// steps takes steps + block - 1 ticks; in the first and the last block - 1
-// (the ramp ticks) some cells' steps lie outside 0..steps-1.
-//
-// State held.
-//   The lanes hold h = v - i, converted from the int32 cell on load and back
-// (v = h + i) on store; the array stays int32 between batches. Per register
-// the lanes also hold the constants i+1, 9i, -d, fl(1/d) (correctly rounded)
-// and the step of each cell at tick 0, j - (block-1). A tick forms
-// y = 10h + ((i+1)c + 9i) = x - i, finds q, and the new h = y - q*d
-// (= x - q*d - i). 10h joins y last: the chain from one tick's h to the
-// next's is then y, the quotient, h, and so is the one through the carry.
-//
-// Quotient rule and float range.
-//   Bounds: with N <= 16,953,818 every value is non-negative and below 2^31.
-// In any valid state (every cell i >= 1 holding 0..2i, cell 0 0..9) the
-// carry into any cell is at most 19: at cell i, x = 10v + (i+1)c <= 39i + 19
-// and x/d < 19.5. So every state the kernels meet, and every random valid
-// state the tests give them, keeps these bounds.
-//   Both rules: with x = q*d + r, 0 <= r <= 2i, y = x - i gives
-// y/d = q + (r-i)/d and |r-i|/d <= i/d = 1/2 - 1/(2d): y/d lies at least
-// 1/(2d) away from q +- 1/2, so q = round(y/d) to nearest. The kernel forms
-// the sum y*fl(1/d) + M with M = 1.5*2^p (p = 23 for float, 52 for double):
-// it lies in [2^p, 2^(p+1)), where the spacing of the format is 1, so its
-// rounding to the format rounds y*fl(1/d) to the nearest integer, and
-// q = sum - M exactly. This is right whenever |y*fl(1/d) - y/d| < 1/(2d):
-// - nearest_fused (one rounding, FMA): |fl(1/d) - 1/d| <= u/d with u = 2^-24
-//   (float), so the condition holds for |y| < 2^23. |y| <= 38i + 19, so
-//   float is exact for cells i <= 220,752.
-// - nearest_unfused (SSE2: the product y*fl(1/d) is rounded, then the sum
-//   with M rounds it to an integer): fl(y*fl(1/d)) is off y/d by at most
-//   |y|/d * (2u + u^2), below 1/(2d) for |y| <= 2^22 - 1, so float is exact
-//   for cells i <= 110,375.
-// - double: u = 2^-53 and |y| < 2^31, far inside both conditions; every
-//   cell at every count.
-//   The sets with a fused multiply-add (AVX2, AVX-512, NEON) take
-// nearest_fused, SSE2 nearest_unfused.
-//   Everything else is sums and products of integers below 2^24 (float) or
-// 2^53 (double), exact with or without FMA. The carry buffer is float for
-// double blocks too: carries are integers of 0..19. The flags of the
-// instruction-set sources include -ffp-contract=off, so the compiler fuses
-// nothing on its own: every rounding counted above is the one written in the
-// code.
-//
 // Masked lanes.
 //   In the ramp ticks the lanes whose step lies outside 0..steps-1 compute
-// like the others, and an integer mask (ivec, from comparing each lane's
-// step with 0 and steps) blends their old h back in: they keep their value.
-// Their arithmetic is safe and their results reach no real step. A cell
-// before its first step still holds its loaded valid value, after its last
-// step its final valid value; its carry in is the carry out of the cell
-// above at the tick before, which worked on the same step (s is the same for
-// position j at tick t and position j+1 at tick t-1), so was masked too, or
-// the initial 0, or a zero padding entry of the carry buffer. By induction
-// every masked lane divides a valid v with a carry of 0..19: the same bounds
-// and the same exact rule as a real update, so no value leaves the ranges
-// above, and its q goes only to masked lanes below, or, from the bottom
-// lane, to no entry (the first block-1 ticks hand nothing down).
+// like the others, and an integer mask (ivec) blends their old h back in:
+// they keep their value. Their arithmetic is safe and their results reach no
+// real step. A cell before its first step still holds its loaded valid
+// value, after its last step its final valid value; its carry in is the
+// carry out of the cell above at the tick before (or within the tick), which
+// worked on the same step, so was masked too, or the initial 0, or a zero
+// padding entry of the carry buffer. By induction every masked lane divides
+// a valid v with a carry of 0..19: the same bounds and the same exact rule
+// as a real update, so no value leaves the ranges above, and its q goes only
+// to masked lanes below, or, from the bottom lane, to no entry (the first
+// lag ticks hand nothing down).
 //
 // Carry buffer.
 //   carry[s] holds step s's carry into the top cell of the block about to
 // run: 0 for the top block. At tick t the block reads carry[t+1] for its top
-// lane's next tick and, from tick block-1 on, writes its bottom cell's carry
-// out of step t - (block-1) into carry[t - (block-1)]: each entry is read
-// before it is overwritten, and on return carry[s] is step s's carry into
-// the next lower block. The top lane reads up to carry[steps + block - 1]:
-// the carry_padding entries past the batch are zero and never written, so
-// no tick tests a bound.
-// [form] end
+// lane's next tick and, from tick lag on, writes its bottom cell's carry out
+// of step t - lag into carry[t - lag]: each entry is read before it is
+// overwritten, and on return carry[s] is step s's carry into the next lower
+// block. The top lane reads up to carry[steps + lag]: the carry_padding
+// entries past the batch are zero and never written, so no tick tests a
+// bound.
+//
+// Traits. Each source gives one struct for float blocks and one for the
+// blocks above them (double or int32), with these members:
+//   elem             the lane type: float, double or int32_t
+//   vec              a GCC vector of `lanes` elems (the set's own type)
+//   ivec             a GCC vector of `lanes` signed integers of elem's size:
+//                    the masks of the ramp ticks (vec itself for int32)
+//   lanes            lanes per vector
+//   registers        block registers per block
+//   vectors          vectors per block register (1 where the skew is per cell)
+//   rule             the quotient_rule the blocks compute (quotient below)
+//   last_float_cell  (float traits only) the highest cell a float block may
+//                    hold; at most float_reach(rule)
+// the float and double ones:
+//   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
+//                    multiply-add, a rounded product and a rounded sum where
+//                    it has none
+//   floor(a)         rounded towards minus infinity (rule floor_half)
+//   quotient(y, r)   (rule floor_half_down_fused) q from y and r = fl(1/d) in
+//                    the set's own instruction
+//   shift_down(lo, hi) (optional) lanes 1.. of lo down one lane, lane 0 of hi
+//                    into the top lane, where the generic shuffle would not
+//                    compile to the set's best shuffles
+// the int32 ones:
+//   uvec             a GCC vector of `lanes` uint32_t
+//   quotient_constants             the set's form of M and s of its lanes
+//   quotient_constants_of(M, s)    that form from arrays of `lanes` values
+//   quotient(x, k)   q = floor(x*M / 2^(32+s)) in each lane (Int32 blocks)
 #pragma once
 
 #include <cstdint>
@@ -184,17 +212,27 @@ namespace buffer {
 namespace {
 
 // [form] begin
-// The round-to-integer constant M = 1.5*2^p of the format.
-template <class elem>
-constexpr elem round_constant = sizeof(elem) == 4 ? elem(12582912.0f) : elem(6755399441055744.0);
+// The array index of cell i.
+constexpr int32_t at(int32_t, int32_t i)
+{
+    return i;
+}
 
-// Entries past the batch in the carry buffer, zero (see Carry buffer).
-constexpr int carry_padding = 256;
+// The shape of tick (Skew): per lane, or per cell.
+constexpr bool skew_per_lane = false;
 // [form] end
+
+// Entries past the batch in the carry buffer, zero (Carry buffer): at least
+// the lag of any block.
+constexpr int32_t carry_padding = batch_carry_padding;
 
 // Cells per block.
 template <class traits>
-constexpr int32_t block = traits::lanes * traits::registers;  // [form]
+constexpr int32_t block = traits::lanes * traits::registers * traits::vectors;
+
+// Lanes per block register.
+template <class traits>
+constexpr int32_t block_lanes = traits::lanes * traits::vectors;
 
 // The highest cell whose float quotient the rule gets right (Quotient rule
 // and float range).
@@ -216,15 +254,77 @@ constexpr int32_t float_reach(quotient_rule rule)
 }
 
 // The highest cell the int32 rule gets right (Int32 blocks), at or above the
-// top cell of the largest count, 10 * 16,953,818 / 3 - 1.
+// top cell of the largest count.
 constexpr int32_t int32_reach = 56512727;
-static_assert(int32_reach >= 56512725);
+static_assert(int32_reach >= static_cast<int32_t>(10 * int64_t{max_digit_count} / 3 - 1));
 
 // The kind of block of the traits, by their lane type.
 template <class traits>
 constexpr block_kind kind_of = __is_same(typename traits::elem, float)    ? block_kind::float_lanes
                                : __is_same(typename traits::elem, double) ? block_kind::double_lanes
                                                                           : block_kind::int32_lanes;
+
+// Whether the rule's offset o is -i (per cell) rather than 1/2.
+template <class traits>
+constexpr bool offset_per_cell =
+    traits::rule == quotient_rule::nearest_fused || traits::rule == quotient_rule::nearest_unfused;
+
+// The offset o of cell i: h = v + o, y = x + o; 0 in int32 blocks (h = v).
+template <class traits>
+inline typename traits::elem offset(int32_t i)
+{
+    using elem = typename traits::elem;
+    if constexpr (kind_of<traits> == block_kind::int32_lanes)
+        return 0;
+    else if constexpr (offset_per_cell<traits>)
+        return -static_cast<elem>(i);
+    else
+        return static_cast<elem>(0.5);
+}
+
+// q = floor(x/d) from y = x + o and r = fl(1/d), by the rule the traits name
+// (Quotient rule and float range).
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec quotient(typename traits::vec y, typename traits::vec r)
+{
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
+    if constexpr (traits::rule == quotient_rule::floor_half) {
+        return traits::floor(y * r);
+    } else if constexpr (traits::rule == quotient_rule::floor_half_down_fused) {
+        return traits::quotient(y, r);
+    } else {
+        static_assert(offset_per_cell<traits>, "a float rule");
+        // M = 1.5*2^23 or 1.5*2^52; mul_add fused or not, as the rule says.
+        const vec round = vec{} + (sizeof(elem) == 4 ? static_cast<elem>(12582912.0) : static_cast<elem>(6755399441055744.0));
+        return traits::mul_add(y, r, round) - round;
+    }
+}
+
+// The float blocks' quotient of y at cell i for n values, as the kernel's
+// ticks find it: the probe through which the tests tie the rule's name to
+// this code.
+template <class traits>
+void float_quotients(const float *y, const int32_t *i, int32_t n, float *q)
+{
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes;
+    for (int32_t first = 0; first < n; first += lanes) {
+        float ys[lanes], divisors[lanes], qs[lanes];
+        for (int l = 0; l < lanes; l++) {
+            const int32_t at_n = first + l < n ? first + l : n - 1;
+            ys[l] = y[at_n];
+            divisors[l] = static_cast<float>(2 * i[at_n] + 1);
+        }
+        vec yv, d;
+        __builtin_memcpy(&yv, ys, sizeof yv);
+        __builtin_memcpy(&d, divisors, sizeof d);
+        const vec qv = quotient<traits>(yv, (vec{} + 1.0f) / d);
+        __builtin_memcpy(qs, &qv, sizeof qs);
+        for (int l = 0; l < lanes && first + l < n; l++)
+            q[first + l] = qs[l];
+    }
+}
 
 // The kernel's constants for its row of the path table, from the traits of
 // its blocks: float blocks from cell 1 through last_float_cell, double or
@@ -239,7 +339,8 @@ constexpr vector_kernel kernel_constants()
     return {2,
             {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
              {upper, upper_traits::rule, block<upper_traits>,
-              upper == block_kind::int32_lanes ? int32_reach : INT32_MAX}}};
+              upper == block_kind::int32_lanes ? int32_reach : INT32_MAX}},
+            float_quotients<float_traits>};
 }
 
 // The first cell above the blocks of one kind, which start at cell first
@@ -252,7 +353,7 @@ constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int
 
 // The carry buffer (batch_carry_entries floats): the carries, then room for
 // the constants of the block running, aligned for any vector.
-constexpr int32_t carry_entries = max_batch_steps + carry_padding;  // [form]
+constexpr int32_t carry_entries = max_batch_steps + carry_padding;
 static_assert(carry_entries <= batch_carry_entries);
 constexpr unsigned constants_room = (batch_carry_entries - carry_entries) * sizeof(float) - 64;
 inline void *constants_area(float *carry)
@@ -277,82 +378,188 @@ struct end_ramp {
     static constexpr bool hands_down = true;
 };
 
-// [form] begin
-// The carry vector moved down one lane: lane l takes lane l+1 of a, the top
-// lane takes top. (A template, so that only the widths a source uses are
-// compiled there.)
-template <class vec, class elem>
-vec shift_down(vec a, elem top)
+template <int... I>
+struct index_list {};
+template <int N, int... I>
+struct make_index_list : make_index_list<N - 1, N - 1, I...> {};
+template <int... I>
+struct make_index_list<0, I...> {
+    using type = index_list<I...>;
+};
+
+// Lanes 1.. of low moved down one lane, lane 0 of high into the top lane.
+template <class vec, int... I>
+__attribute__((always_inline)) inline vec shift_down(vec low, vec high, index_list<I...>)
 {
-    constexpr int lanes = sizeof(vec) / sizeof(elem);
-    vec b = {top};
-    if constexpr (lanes == 2)
-        return __builtin_shufflevector(a, b, 1, 2);
-    else if constexpr (lanes == 4)
-        return __builtin_shufflevector(a, b, 1, 2, 3, 4);
-    else if constexpr (lanes == 8)
-        return __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8);
+    return __builtin_shufflevector(low, high, (I + 1)...);
+}
+
+// The traits' own shift where they have one, a vector shuffle otherwise.
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec shift_down(typename traits::vec low, typename traits::vec high)
+{
+    if constexpr (requires { traits::shift_down(low, high); })
+        return traits::shift_down(low, high);
     else
-        return __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+        return shift_down(low, high, typename make_index_list<traits::lanes>::type());
+}
+
+// The lanes of yes where mask is set, the others of no.
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec blend(typename traits::ivec mask, typename traits::vec yes,
+                                                            typename traits::vec no)
+{
+    using ivec = typename traits::ivec;
+    using vec = typename traits::vec;
+    return (vec)(((ivec)yes & mask) | ((ivec)no & ~mask));
+}
+
+// The constants of the cells of one vector: i+1, fl(1/d), -d and -9o (State
+// held); for an int32 block i+1, d and those of its quotient.
+template <class traits, bool = kind_of<traits> == block_kind::int32_lanes>
+struct cell_constants {
+    typename traits::vec multiplier, reciprocal, minus_divisor, minus_nine_o;
+};
+template <class traits>
+struct cell_constants<traits, true> {
+    typename traits::vec multiplier, divisor;
+    typename traits::quotient_constants quotient;
+};
+
+// The constants of the cells i[0..lanes-1] of one vector.
+template <class traits>
+cell_constants<traits> constants_of(const int32_t *i)
+{
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
+    constexpr int lanes = traits::lanes;
+    cell_constants<traits> k;
+    if constexpr (kind_of<traits> == block_kind::int32_lanes) {
+        int32_t multiplier[lanes], divisor[lanes], shift[lanes];
+        uint32_t big[lanes];
+        for (int l = 0; l < lanes; l++) {
+            const int32_quotient_constants q = int32_quotient(2 * i[l] + 1);
+            multiplier[l] = i[l] + 1;
+            divisor[l] = 2 * i[l] + 1;
+            big[l] = q.multiplier;
+            shift[l] = q.shift;
+        }
+        __builtin_memcpy(&k.multiplier, multiplier, sizeof(vec));
+        __builtin_memcpy(&k.divisor, divisor, sizeof(vec));
+        k.quotient = traits::quotient_constants_of(big, shift);
+    } else {
+        elem multiplier[lanes], divisor[lanes], minus_nine_o[lanes];
+        for (int l = 0; l < lanes; l++) {
+            multiplier[l] = static_cast<elem>(i[l] + 1);
+            divisor[l] = static_cast<elem>(2 * i[l] + 1);
+            minus_nine_o[l] = -9 * offset<traits>(i[l]);
+        }
+        vec d;
+        __builtin_memcpy(&k.multiplier, multiplier, sizeof(vec));
+        __builtin_memcpy(&d, divisor, sizeof(vec));
+        __builtin_memcpy(&k.minus_nine_o, minus_nine_o, sizeof(vec));
+        // In the vector unit, so that it is rounded once even where scalar
+        // arithmetic would use the wider x87 registers.
+        k.reciprocal = (vec{} + static_cast<elem>(1)) / d;
+        k.minus_divisor = -d;
+    }
+    return k;
+}
+
+// The state h of cell i (State held); 0 + o for a virtual cell.
+template <class traits>
+inline typename traits::elem held(const int32_t *cell, int32_t len, int32_t i)
+{
+    return static_cast<typename traits::elem>(i < len ? cell[at(len, i)] : 0) + offset<traits>(i);
+}
+
+// One update of the cells of one vector, h their state and c their carries
+// in: returns their carries out and leaves their new state in next.
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec update(typename traits::vec h, typename traits::vec c,
+                                                             const cell_constants<traits> &k, typename traits::vec &next)
+{
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
+    if constexpr (kind_of<traits> == block_kind::int32_lanes) {
+        using uvec = typename traits::uvec;
+        const uvec v = (uvec)h;
+        const uvec x = (v << 3) + (v << 1) + (uvec)c * (uvec)k.multiplier;
+        const vec q = traits::quotient((vec)x, k.quotient);
+        next = (vec)(x - (uvec)q * (uvec)k.divisor);
+        return q;
+    } else {
+        const vec ten = vec{} + static_cast<elem>(10);
+        vec minus_nine_o = vec{} - static_cast<elem>(4.5);
+        if constexpr (offset_per_cell<traits>)
+            minus_nine_o = k.minus_nine_o;
+        // The operand that arrives last joins last: the carry of the register
+        // above within the tick (per lane), or 10h (per cell).
+        vec y;
+        if constexpr (skew_per_lane)
+            y = traits::mul_add(c, k.multiplier, traits::mul_add(h, ten, minus_nine_o));
+        else
+            y = traits::mul_add(h, ten, traits::mul_add(k.multiplier, c, minus_nine_o));
+        const vec q = quotient<traits>(y, k.reciprocal);
+        next = traits::mul_add(q, k.minus_divisor, y);
+        return q;
+    }
 }
 
 // Runs the steps 0..steps-1 of the batch over the block of cells
-// base..base+block-1. carry[s] holds step s's carry into the block's top
-// cell on entry and step s's carry out of its bottom cell on return.
+// base..base+block-1, skewed per cell. carry[s] holds step s's carry into
+// the block's top cell on entry and step s's carry out of its bottom cell on
+// return.
 template <class traits>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry, void *__restrict room)
+void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
+                           void *__restrict room)
 {
     using elem = typename traits::elem;
     using vec = typename traits::vec;
     using ivec = typename traits::ivec;
     constexpr int lanes = traits::lanes;
     constexpr int registers = traits::registers;
-    constexpr int block = lanes * registers;
+    constexpr int lag = block<traits> - 1;
+    static_assert(traits::vectors == 1, "one vector per register where each cell is skewed");
     static_assert(sizeof(vec) == lanes * sizeof(elem) && sizeof(ivec) == sizeof(vec));
-    static_assert(block <= carry_padding, "the carry buffer's padding covers the ramp");
+    static_assert(lag < carry_padding, "the carry buffer's padding covers the ramp");
 
-    // Per register the constants of its cells, read from L1 in the loop; in
-    // the carry buffer's room past the carries, not on the stack.
-    static_assert(5 * registers * sizeof(vec) <= constants_room);
-    vec *__restrict constants = static_cast<vec *>(room);
-    vec *mul = constants, *nine_i = mul + registers, *neg_d = nine_i + registers, *inv = neg_d + registers,
-        *first_step = inv + registers;
-    vec h[registers];  // v - i
+    // Per register the constants of its cells and the step of each at tick
+    // 0, read from L1 in the loop; in the carry buffer's room past the
+    // carries, not on the stack.
+    struct block_constants {
+        cell_constants<traits> cells[registers];
+        vec first_step[registers];
+    };
+    static_assert(sizeof(block_constants) <= constants_room);
+    block_constants &k = *static_cast<block_constants *>(room);
+    vec h[registers];
     vec c[registers];  // the carry into the register's cells at the next tick
     for (int r = 0; r < registers; r++) {
-        // The lanes are written as plain arrays, then copied whole.
-        elem lane[5][lanes];
+        int32_t i[lanes];
+        elem hold[lanes], first_step[lanes];
         for (int l = 0; l < lanes; l++) {
-            int32_t j = l * registers + r;
-            int32_t i = base + j;
-            lane[0][l] = static_cast<elem>(i + 1);
-            lane[1][l] = static_cast<elem>(9 * i);
-            lane[2][l] = -static_cast<elem>(2 * i + 1);
-            lane[3][l] = static_cast<elem>(j - (block - 1));
-            lane[4][l] = static_cast<elem>((i < len ? cell[i] : 0) - i);
+            const int32_t j = l * registers + r;
+            i[l] = base + j;
+            hold[l] = held<traits>(cell, len, i[l]);
+            first_step[l] = static_cast<elem>(j - lag);
         }
-        __builtin_memcpy(&mul[r], lane[0], sizeof(vec));
-        __builtin_memcpy(&nine_i[r], lane[1], sizeof(vec));
-        __builtin_memcpy(&neg_d[r], lane[2], sizeof(vec));
-        __builtin_memcpy(&first_step[r], lane[3], sizeof(vec));
-        __builtin_memcpy(&h[r], lane[4], sizeof(vec));
+        k.cells[r] = constants_of<traits>(i);
+        __builtin_memcpy(&k.first_step[r], first_step, sizeof(vec));
+        __builtin_memcpy(&h[r], hold, sizeof(vec));
         c[r] = vec{};
-        inv[r] = (vec{} + static_cast<elem>(1)) / -neg_d[r];  // correctly rounded
     }
-    const vec ten = vec{} + static_cast<elem>(10);
-    const vec round = vec{} + round_constant<elem>;
 
     auto tick = [&](int t, auto kind) {
         vec q0;
 #pragma GCC unroll 16
         for (int r = 0; r < registers; r++) {
-            vec y = traits::mul_add(h[r], ten, traits::mul_add(mul[r], c[r], nine_i[r]));
-            vec q = traits::mul_add(y, inv[r], round) - round;
-            vec next = traits::mul_add(q, neg_d[r], y);
+            vec next;
+            const vec q = update<traits>(h[r], c[r], k.cells[r], next);
             if constexpr (decltype(kind)::masked) {
-                vec s = first_step[r] + static_cast<elem>(t);
-                ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
-                next = (vec)(((ivec)next & on) | ((ivec)h[r] & ~on));
+                const vec s = k.first_step[r] + static_cast<elem>(t);
+                const ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
+                next = blend<traits>(on, next, h[r]);
             }
             h[r] = next;
             if (r == 0)
@@ -360,18 +567,18 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
             else
                 c[r - 1] = q;
         }
-        // Register 0 of lane 0 has ended step t-(block-1) for this block.
+        // Register 0 of lane 0 has ended step t - lag for this block.
         if constexpr (decltype(kind)::hands_down)
-            carry[t - (block - 1)] = static_cast<float>(q0[0]);
-        c[registers - 1] = shift_down(q0, static_cast<elem>(carry[t + 1]));
+            carry[t - lag] = static_cast<float>(q0[0]);
+        c[registers - 1] = shift_down<traits>(q0, vec{} + static_cast<elem>(carry[t + 1]));
     };
 
     // Before the first tick only the top lane of register registers-1 needs
     // a carry.
-    c[registers - 1] = shift_down(vec{}, static_cast<elem>(carry[0]));
-    const int ticks = steps + block - 1;
+    c[registers - 1] = shift_down<traits>(vec{}, vec{} + static_cast<elem>(carry[0]));
+    const int ticks = steps + lag;
     int t = 0;
-    for (; t < block - 1; t++)
+    for (; t < lag; t++)
         tick(t, start_ramp{});
     for (; t < steps; t++)
         tick(t, steady_tick{});
@@ -379,119 +586,144 @@ void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *_
         tick(t, end_ramp{});
 
     for (int r = 0; r < registers; r++) {
-        elem lane[lanes];
-        __builtin_memcpy(lane, &h[r], sizeof(vec));
-        for (int l = 0; l < lanes; l++) {
-            int32_t i = base + l * registers + r;
-            if (i < len)
-                cell[i] = static_cast<int32_t>(lane[l]) + i;
-        }
-    }
-}
-
-// The per-register constants of an int32 block, in the carry buffer's room.
-template <class traits>
-struct int32_block_constants {
-    typename traits::vec multiplier[traits::registers], divisor[traits::registers], first_step[traits::registers];
-    typename traits::quotient_constants quotient[traits::registers];
-};
-
-// Runs the steps 0..steps-1 of the batch over the int32 block of cells
-// base..base+block-1 (Int32 blocks): as run_block, with h = v.
-template <class traits>
-void run_int32_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
-                     void *__restrict room)
-{
-    using vec = typename traits::vec;
-    using uvec = typename traits::uvec;
-    constexpr int lanes = traits::lanes;
-    constexpr int registers = traits::registers;
-    constexpr int block = lanes * registers;
-    static_assert(sizeof(vec) == lanes * sizeof(int32_t) && sizeof(uvec) == sizeof(vec));
-    static_assert(block <= carry_padding, "the carry buffer's padding covers the ramp");
-    static_assert(sizeof(int32_block_constants<traits>) <= constants_room);
-    int32_block_constants<traits> &k = *static_cast<int32_block_constants<traits> *>(room);
-    vec h[registers];  // v
-    vec c[registers];  // the carry into the register's cells at the next tick
-    for (int r = 0; r < registers; r++) {
-        int32_t lane[5][lanes];
-        uint32_t multiplier[lanes];
-        for (int l = 0; l < lanes; l++) {
-            const int32_t j = l * registers + r;
-            const int32_t i = base + j;
-            const int32_quotient_constants q = int32_quotient(2 * i + 1);
-            lane[0][l] = i + 1;
-            lane[1][l] = 2 * i + 1;
-            lane[2][l] = j - (block - 1);
-            lane[3][l] = i < len ? cell[i] : 0;
-            lane[4][l] = q.shift;
-            multiplier[l] = q.multiplier;
-        }
-        __builtin_memcpy(&k.multiplier[r], lane[0], sizeof(vec));
-        __builtin_memcpy(&k.divisor[r], lane[1], sizeof(vec));
-        __builtin_memcpy(&k.first_step[r], lane[2], sizeof(vec));
-        __builtin_memcpy(&h[r], lane[3], sizeof(vec));
-        k.quotient[r] = traits::quotient_constants_of(multiplier, lane[4]);
-        c[r] = vec{};
-    }
-
-    auto tick = [&](int t, auto kind) {
-        vec q0;
-#pragma GCC unroll 16
-        for (int r = 0; r < registers; r++) {
-            const uvec v = (uvec)h[r];
-            const uvec x = (v << 3) + (v << 1) + (uvec)k.multiplier[r] * (uvec)c[r];
-            const vec q = traits::quotient((vec)x, k.quotient[r]);
-            vec next = (vec)(x - (uvec)q * (uvec)k.divisor[r]);
-            if constexpr (decltype(kind)::masked) {
-                const vec s = k.first_step[r] + t;
-                const vec on = (vec)(s >= 0) & (vec)(s < steps);
-                next = (next & on) | (h[r] & ~on);
-            }
-            h[r] = next;
-            if (r == 0)
-                q0 = q;
-            else
-                c[r - 1] = q;
-        }
-        // Register 0 of lane 0 has ended step t-(block-1) for this block.
-        if constexpr (decltype(kind)::hands_down)
-            carry[t - (block - 1)] = static_cast<float>(q0[0]);
-        c[registers - 1] = shift_down(q0, static_cast<int32_t>(carry[t + 1]));
-    };
-
-    c[registers - 1] = shift_down(vec{}, static_cast<int32_t>(carry[0]));
-    const int ticks = steps + block - 1;
-    int t = 0;
-    for (; t < block - 1; t++)
-        tick(t, start_ramp{});
-    for (; t < steps; t++)
-        tick(t, steady_tick{});
-    for (; t < ticks; t++)
-        tick(t, end_ramp{});
-
-    for (int r = 0; r < registers; r++) {
-        int32_t lane[lanes];
-        __builtin_memcpy(lane, &h[r], sizeof(vec));
+        elem hold[lanes];
+        __builtin_memcpy(hold, &h[r], sizeof(vec));
         for (int l = 0; l < lanes; l++) {
             const int32_t i = base + l * registers + r;
             if (i < len)
-                cell[i] = lane[l];
+                cell[at(len, i)] = static_cast<int32_t>(hold[l] - offset<traits>(i));
         }
     }
 }
 
-// One batch over the whole array: the blocks from the top down, then cell 0.
+// One tick of a block skewed per lane: h[r][k] holds the cells, c[k] the
+// carries into the top register. Returns the carry out of lane 0 and shifts
+// the carries down one lane, carry_above into the top lane. With masked,
+// only the lanes set in mask[k] keep their new values.
+template <class traits, class kind>
+__attribute__((always_inline)) inline typename traits::elem
+lane_skewed_tick(typename traits::vec (&h)[traits::registers][traits::vectors],
+                 typename traits::vec (&c)[traits::vectors],
+                 const cell_constants<traits> (&table)[traits::registers][traits::vectors],
+                 const typename traits::ivec *mask, typename traits::elem carry_above)
+{
+    using vec = typename traits::vec;
+    using elem = typename traits::elem;
+#pragma GCC unroll 16
+    for (int r = traits::registers - 1; r >= 0; r--) {
+#pragma GCC unroll 16
+        for (int k = 0; k < traits::vectors; k++) {
+            vec next;
+            const vec q = update<traits>(h[r][k], c[k], table[r][k], next);
+            if constexpr (kind::masked)
+                h[r][k] = blend<traits>(mask[k], next, h[r][k]);
+            else
+                h[r][k] = next;
+            c[k] = q;
+        }
+    }
+    const elem out = c[0][0];
+#pragma GCC unroll 16
+    for (int k = 0; k + 1 < traits::vectors; k++)
+        c[k] = shift_down<traits>(c[k], c[k + 1]);
+    c[traits::vectors - 1] = shift_down<traits>(c[traits::vectors - 1], vec{} + carry_above);
+    return out;
+}
+
+// Runs the steps 0..steps-1 of the batch over the block of cells
+// base..base+block-1, skewed per lane, with carry as run_cell_skewed_block.
+template <class traits>
+void run_lane_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
+                           void *__restrict room)
+{
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    using elem = typename traits::elem;
+    constexpr int R = traits::registers, K = traits::vectors, W = traits::lanes, L = block_lanes<traits>;
+    constexpr int lag = L - 1;
+    static_assert(sizeof(vec) == W * sizeof(elem) && sizeof(ivec) == sizeof(vec));
+    static_assert(lag < carry_padding, "the carry buffer's padding covers the ramp");
+
+    // In the carry buffer's room past the carries, not on the stack.
+    using constants_table = cell_constants<traits>[R][K];
+    static_assert(sizeof(constants_table) <= constants_room);
+    constants_table &table = *static_cast<constants_table *>(room);
+    vec h[R][K];
+    ivec lane_index[K];
+    for (int k = 0; k < K; k++)
+        for (int j = 0; j < W; j++)
+            lane_index[k][j] = k * W + j;
+    for (int r = 0; r < R; r++) {
+        for (int k = 0; k < K; k++) {
+            int32_t i[W];
+            elem hold[W];
+            for (int j = 0; j < W; j++) {
+                i[j] = base + (k * W + j) * R + r;
+                hold[j] = held<traits>(cell, len, i[j]);
+            }
+            table[r][k] = constants_of<traits>(i);
+            __builtin_memcpy(&h[r][k], hold, sizeof(vec));
+        }
+    }
+
+    // Lanes whose step t - (lag - l) lies within the batch.
+    auto ramp_mask = [&](int32_t t, ivec *mask) {
+        for (int k = 0; k < K; k++)
+            mask[k] = (lane_index[k] >= ivec{} + (lag - t)) & (lane_index[k] <= ivec{} + (steps + lag - 1 - t));
+    };
+
+    vec c[K] = {};
+    c[K - 1] = shift_down<traits>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
+    int32_t t = 0;
+    for (; t < lag; t++) {  // no step has reached lane 0 yet
+        ivec mask[K];
+        ramp_mask(t, mask);
+        lane_skewed_tick<traits, start_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
+    }
+    for (; t < steps; t++)  // every lane within the batch
+        carry[t - lag] =
+            static_cast<float>(lane_skewed_tick<traits, steady_tick>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
+    for (; t < steps + lag; t++) {  // the top lanes done
+        ivec mask[K];
+        ramp_mask(t, mask);
+        carry[t - lag] =
+            static_cast<float>(lane_skewed_tick<traits, end_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
+    }
+
+    for (int r = 0; r < R; r++)
+        for (int k = 0; k < K; k++)
+            for (int j = 0; j < W; j++) {
+                const int32_t i = base + (k * W + j) * R + r;
+                if (i < len)
+                    cell[at(len, i)] = static_cast<int32_t>(h[r][k][j] - offset<traits>(i));
+            }
+}
+
+// One block, in the form's shape of tick.
+template <class traits>
+void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry, void *room)
+{
+    if constexpr (skew_per_lane)
+        run_lane_skewed_block<traits>(cell, len, base, steps, carry, room);
+    else
+        run_cell_skewed_block<traits>(cell, len, base, steps, carry, room);
+}
+
+// A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
+// double or int32 blocks from the top down, the float blocks below them,
+// cell 0 last.
 template <class float_traits, class upper_traits>
 void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                   const batch_progress *progress)
 {
+    constexpr int32_t float_block = block<float_traits>;
+    constexpr int32_t upper_block = block<upper_traits>;
     static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
     void *room = constants_area(carry);
 
     // carry[s]: the carry of step s into the block about to run; 0 for the
     // top block, and 0 past the batch.
-    for (int s = 0; s < steps + carry_padding; s++)
+    for (int32_t s = 0; s < steps + carry_padding; s++)
         carry[s] = 0;
     // After each block, the share of the cells done so far.
     auto block_done = [&](int32_t base) {
@@ -500,37 +732,29 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     };
 
     if (len > 1) {
-        constexpr int32_t float_block = float_traits::lanes * float_traits::registers;
-        constexpr int32_t upper_block = block<upper_traits>;
-        constexpr int32_t last_float_cell = float_traits::last_float_cell;
-        const int32_t float_end = range_end(1, last_float_cell, float_block, len);
-        if (float_end < len) {
-            int32_t base = float_end + (len - 1 - float_end) / upper_block * upper_block;
-            for (; base >= float_end; base -= upper_block) {
-                if constexpr (kind_of<upper_traits> == block_kind::int32_lanes)
-                    run_int32_block<upper_traits>(cell, len, base, steps, carry, room);
-                else
-                    run_block<upper_traits>(cell, len, base, steps, carry, room);
+        const int32_t float_end = range_end(1, float_traits::last_float_cell, float_block, len);
+        if (float_end < len)
+            for (int32_t base = float_end + (len - 1 - float_end) / upper_block * upper_block; base >= float_end;
+                 base -= upper_block) {
+                run_block<upper_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
-        }
-        int32_t base = 1 + (float_end - 2) / float_block * float_block;
-        for (; base >= 1; base -= float_block) {
-            run_block<float_traits>(cell, len, base, steps, carry, room);
-            block_done(base);
-        }
+        if (float_end >= 2)
+            for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block) {
+                run_block<float_traits>(cell, len, base, steps, carry, room);
+                block_done(base);
+            }
     }
 
-    int32_t units = len > 0 ? cell[0] : 0;
-    for (int s = 0; s < steps; s++) {
-        int32_t x = 10 * units + static_cast<int32_t>(carry[s]);
+    int32_t units = len > 0 ? cell[at(len, 0)] : 0;
+    for (int32_t s = 0; s < steps; s++) {
+        const int32_t x = 10 * units + static_cast<int32_t>(carry[s]);
         units = x % 10;
         values[s] = static_cast<uint8_t>(x / 10);
     }
     if (len > 0)
-        cell[0] = units;
+        cell[at(len, 0)] = units;
 }
-// [form] end
 
 }  // namespace
 }  // namespace buffer

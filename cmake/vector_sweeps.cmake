@@ -2,9 +2,12 @@
 # with that set's flags and chooses among them at run time, so one build runs
 # on any processor of its family.
 #
-# The sets, one line each: pi_sweep_set(NAME FAMILY [WIDE] [flags...]).
+# The sets, one line each:
+#   pi_sweep_set(NAME FAMILY [WIDE] [FEATURES feature...] [FLAGS flag...]).
 # FAMILY is the processor family that has the set (x86 or arm64); WIDE marks
-# vectors of more than 16 bytes; the flags compile the set's sources. Each
+# vectors of more than 16 bytes; FEATURES are the names the processor must
+# report (__builtin_cpu_supports) for the set to run, none where the family's
+# base has the set; the flags compile the set's sources. Each
 # form then needs its source sweep_<name in lower case>.cpp, which defines
 # the set's whole row of the form's path table. The order of the lines is the
 # order of the table: widest first.
@@ -14,8 +17,8 @@
 # exactness counts each rounding.
 set(pi_sweep_known_sets "")
 function(pi_sweep_set name family)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDE" "" "")
-  set(flags ${arg_UNPARSED_ARGUMENTS} -ffp-contract=off)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDE" "" "FEATURES;FLAGS")
+  set(flags ${arg_FLAGS} -ffp-contract=off)
   if(arg_WIDE AND MINGW)
     # GCC cannot align the stack of 64-bit Windows for 32- and 64-byte
     # variables, yet emits aligned moves for spills; let the assembler make
@@ -24,12 +27,13 @@ function(pi_sweep_set name family)
   endif()
   set(pi_sweep_flags_${name} ${flags} PARENT_SCOPE)
   set(pi_sweep_family_${name} ${family} PARENT_SCOPE)
+  set(pi_sweep_features_${name} ${arg_FEATURES} PARENT_SCOPE)
   set(pi_sweep_known_sets ${pi_sweep_known_sets} ${name} PARENT_SCOPE)
 endfunction()
 
-pi_sweep_set(AVX512 x86 WIDE -mavx512f)
-pi_sweep_set(AVX2 x86 WIDE -mavx2 -mfma)
-pi_sweep_set(SSE2 x86 -msse2)
+pi_sweep_set(AVX512 x86 WIDE FEATURES avx512f FLAGS -mavx512f)
+pi_sweep_set(AVX2 x86 WIDE FEATURES avx2 fma FLAGS -mavx2 -mfma)
+pi_sweep_set(SSE2 x86 FEATURES sse2 FLAGS -msse2)
 pi_sweep_set(NEON arm64)  # Advanced SIMD is part of the AArch64 base
 
 # The family of this build's processor; others get no vector set and run the
@@ -72,6 +76,24 @@ foreach(set IN LISTS PI_SWEEP_SETS)
   string(APPEND content "PI_SWEEP_SET(${lower})\n")
 endforeach()
 file(CONFIGURE OUTPUT ${pi_sweep_sets_dir}/pi_sweep_sets.inc CONTENT "${content}" @ONLY)
+# pi_sweep_features.h: for each set, PI_SWEEP_RUNS_HERE_<name in lower case>,
+# whether this processor has the set's features, for its runs_here.
+set(content "// Made by cmake/vector_sweeps.cmake from the sets' FEATURES.\n#pragma once\n")
+foreach(set IN LISTS pi_sweep_known_sets)
+  string(TOLOWER ${set} lower)
+  set(test "true")
+  if(pi_sweep_features_${set})
+    set(test "(__builtin_cpu_init()")
+    foreach(feature IN LISTS pi_sweep_features_${set})
+      string(APPEND test ", __builtin_cpu_supports(\"${feature}\")")
+    endforeach()
+    string(REPLACE ", __builtin_cpu_supports" " && __builtin_cpu_supports" test "${test}")
+    string(REPLACE "(__builtin_cpu_init() && " "(__builtin_cpu_init(), " test "${test}")
+    string(APPEND test ")")
+  endif()
+  string(APPEND content "#define PI_SWEEP_RUNS_HERE_${lower} ${test}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${pi_sweep_sets_dir}/pi_sweep_features.h CONTENT "${content}" @ONLY)
 add_library(pi_sweep_sets INTERFACE)
 target_include_directories(pi_sweep_sets INTERFACE ${pi_sweep_sets_dir})
 

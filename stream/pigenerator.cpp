@@ -20,24 +20,6 @@ std::size_t cell_count(int32_t n)
     return static_cast<std::size_t>(len);
 }
 
-// Tells the observer of the part of a running batch that the batch reports,
-// as steps: those run before it and its share of its own. A share that reaches
-// the batch's end is left to the report after the batch.
-struct batch_part {
-    step_observer observer;
-    void *context;
-    int32_t before;  // steps run before the batch
-    int32_t steps;   // the batch's steps
-
-    static void report(void *context, double done)
-    {
-        const auto *part = static_cast<const batch_part *>(context);
-        const double steps_done = part->before + done * part->steps;
-        if (steps_done < part->before + part->steps)
-            part->observer(part->context, steps_done, false);
-    }
-};
-
 }  // namespace
 
 pigenerator::pigenerator(int32_t n) : pigenerator(n, nullptr, nullptr) {}

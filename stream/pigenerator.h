@@ -9,12 +9,6 @@
 
 namespace stream {
 
-// The largest digit count the generator takes: the largest for which every
-// value of the cell arithmetic fits in signed 32 bits. No value exceeds
-// 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
-// 2^31 - 1 at the next count.
-constexpr int32_t max_digit_count = 16953818;
-
 // Told how far the steps have come: after each batch, with batch_end true,
 // the steps run so far (n+1 in all, or a few more when the last calls find
 // nines; none for n = 0); while a batch runs, with batch_end false, the steps

@@ -3,38 +3,36 @@
 #include <immintrin.h>
 
 #include "stream/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
 
 // [form] begin
-// The vector sweep with AVX2 and FMA: eight float lanes with floor_half,
-// and above them eight int32 lanes with multiply_high. nearest_fused would take the float blocks up to cell
-// 220,752, but its per-lane refill 9*i and the subtraction of its shift make
-// each float tick slower: it loses where every cell is float (up to 32,264
-// digits) and gains only above, so floor_half keeps the common counts fast.
-// Re-measure by switching the rule and timing `pi_stream_quiet 30000` and
-// `pi_stream_quiet 100000` with hyperfine. Registers per block as for SSE2
-// (sweep_sse2.cpp); re-measure with
-// `cmake --build --preset default --target bench` (bench/run).
-
+// Eight float lanes with floor_half, above them eight int32 lanes.
+// nearest_fused would take the float blocks up to cell 220,752, but its
+// per-cell constant 9i makes each float tick slower: it loses where every
+// cell is float (up to 32,264 digits) and gains only above. Registers per
+// block as for SSE2; re-measure with bench/run or sweep_study.
+constexpr quotient_rule avx2_float_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
-constexpr int avx2_registers = 10;
+constexpr int avx2_float_registers = 10, avx2_float_vectors = 1;
 #else
-constexpr int avx2_registers = 12;
+constexpr int avx2_float_registers = 12, avx2_float_vectors = 1;
 #endif
+constexpr int avx2_int32_registers = avx2_float_registers, avx2_int32_vectors = 1;
+// [form] end
 
+// Eight float lanes with a fused multiply-add.
 struct avx2_float {
     using elem = float;
     using vec = __m256;
     using ivec = int32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8;
-    static constexpr int registers = avx2_registers;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int lanes = 8, registers = avx2_float_registers, vectors = avx2_float_vectors;
+    static constexpr quotient_rule rule = avx2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
-    static vec splat(elem e) { return _mm256_set1_ps(e); }
-    static vec quotient(vec y, vec inverse) { return _mm256_floor_ps(y * inverse); }
+    static vec floor(vec a) { return _mm256_floor_ps(a); }
 };
 
 // The int32 blocks: eight 32-bit lanes, rule multiply_high. The two
@@ -44,8 +42,8 @@ struct avx2_int32 {
     using elem = int32_t;
     using vec = int32_t __attribute__((vector_size(32)));
     using uvec = uint32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8;
-    static constexpr int registers = avx2_registers;
+    using ivec = vec;
+    static constexpr int lanes = 8, registers = avx2_int32_registers, vectors = avx2_int32_vectors;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.
@@ -74,7 +72,6 @@ struct avx2_int32 {
         return (vec)_mm256_srlv_epi32(high, k.shift);
     }
 };
-// [form] end
 
 // The batch over the whole array.
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -85,10 +82,10 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return PI_SWEEP_RUNS_HERE_avx2;
 }
 
 constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();

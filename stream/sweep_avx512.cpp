@@ -3,50 +3,46 @@
 #include <immintrin.h>
 
 #include "stream/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
 
 // [form] begin
-// The vector sweep with AVX-512: sixteen float or int32 lanes. The float
-// blocks take floor_half_down_fused, with the rounding mode given in the
-// instruction: its y = x + 1/2 needs no per-lane refill, and its range ends
-// only 5,660 cells short of nearest_fused's. The int32 blocks above take
-// multiply_high. The zero-masking forms stand where GCC 12 warns about the
-// undefined source of the plain ones. Registers per block as for SSE2
-// (sweep_sse2.cpp); re-measure with
-// `cmake --build --preset default --target bench` (bench/run).
-
-#if defined(__x86_64__)
-constexpr int avx512_registers = 8;
+// Sixteen float lanes with floor_half_down_fused: its y = x + 1/2 needs no
+// per-cell constant, and its range ends only 5,660 cells short of
+// nearest_fused's; above them sixteen int32 lanes. Registers per block as for
+// SSE2 (re-measure with bench/run or bench/compare).
+constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
+#ifdef __x86_64__
+constexpr int avx512_float_registers = 8, avx512_float_vectors = 1;
+constexpr int avx512_int32_registers = 10, avx512_int32_vectors = 1;
 #else
-constexpr int avx512_registers = 6;
+constexpr int avx512_float_registers = 6, avx512_float_vectors = 1;
+constexpr int avx512_int32_registers = 6, avx512_int32_vectors = 1;
 #endif
+// [form] end
 
+// Sixteen float lanes with a fused multiply-add and a rounding mode per
+// instruction.
 struct avx512_float {
     using elem = float;
     using vec = __m512;
     using ivec = int32_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 16;
-    static constexpr int registers = avx512_registers;
-    static constexpr quotient_rule rule = quotient_rule::floor_half_down_fused;
+    static constexpr int lanes = 16, registers = avx512_float_registers, vectors = avx512_float_vectors;
+    static constexpr quotient_rule rule = avx512_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
-    static vec splat(elem e) { return _mm512_set1_ps(e); }
-    static vec quotient(vec y, vec inverse)
+    static vec floor(vec a) { return _mm512_floor_ps(a); }
+    // floor_half_down_fused: s = y*r + 2^23 rounded once towards minus
+    // infinity, less 2^23.
+    static vec quotient(vec y, vec r)
     {
-        const vec shift = splat(8388608.0f);  // 2^23
-        return _mm512_fmadd_round_ps(y, inverse, shift, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC) - shift;
+        const vec two_to_23 = vec{} + 8388608.0f;
+        return _mm512_fmadd_round_ps(y, r, two_to_23, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC) - two_to_23;
     }
 };
 
-// Registers per int32 block: ten of the 32 of x86-64 (re-measure with
-// bench/compare, or sweep_study), six of the 8 of i686 as for floats.
-#ifdef __x86_64__
-constexpr int avx512_int32_registers = 10;
-#else
-constexpr int avx512_int32_registers = 6;
-#endif
 // The int32 blocks: sixteen 32-bit lanes, rule multiply_high. The two
 // 32x32->64 multiplies take the even lanes and the odd ones (moved down by a
 // shuffle), and a second shuffle, merged under the mask of the even lanes,
@@ -59,8 +55,8 @@ struct avx512_int32 {
     using elem = int32_t;
     using vec = int32_t __attribute__((vector_size(64)));
     using uvec = uint32_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 16;
-    static constexpr int registers = avx512_int32_registers;
+    using ivec = vec;
+    static constexpr int lanes = 16, registers = avx512_int32_registers, vectors = avx512_int32_vectors;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.
@@ -92,7 +88,6 @@ struct avx512_int32 {
         return (vec)_mm512_maskz_srlv_epi32(0xffff, high, k.shift);
     }
 };
-// [form] end
 
 // The batch over the whole array.
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -103,10 +98,10 @@ void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx512_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
+    return PI_SWEEP_RUNS_HERE_avx512;
 }
 
 constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();

@@ -3,55 +3,47 @@
 #include <arm_neon.h>
 
 #include "stream/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
 
 // [form] begin
-// The vector sweep with Advanced SIMD (NEON) on AArch64: four float or two
-// double lanes. NEON has a fused multiply-add but no rounding mode per
-// instruction, so the float blocks take nearest_fused, exact up to cell
-// 220,752 (vector_sweep.h gives the proof); the double blocks take
-// floor_half with FRINTM.
-//
+// nearest_fused in float (range to cell 220,752), floor_half in double.
 // Registers per block, chosen by the instructions of the steady tick in the
-// disassembly, since speed cannot be measured under emulation: the most
-// registers whose live vectors (h, c, multiplier, divisor, inverse and, for
-// the float blocks, the refill 9*i) fit the 32 vector registers with the
-// fewest instructions per cell update and no reload from the stack; one
-// register more spills. Recount with
-// `aarch64-linux-gnu-objdump -d build/linux-arm64/stream/CMakeFiles/stream_form.dir/sweep_neon.cpp.o`
-// for each candidate count.
+// disassembly, since speed cannot be measured under emulation: the most whose
+// live vectors fit the 32 vector registers with no reload from the stack.
+// Recount with aarch64-linux-gnu-objdump -d on
+// build/linux-arm64/stream/CMakeFiles/stream_form.dir/sweep_neon.cpp.o.
+constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
+constexpr quotient_rule neon_double_rule = quotient_rule::floor_half;
+constexpr int neon_float_registers = 4, neon_float_vectors = 1;
+constexpr int neon_double_registers = 5, neon_double_vectors = 1;
+// [form] end
 
+// Four float lanes with a fused multiply-add, no rounding mode per
+// instruction.
 struct neon_float {
     using elem = float;
     using vec = float32x4_t;
     using ivec = int32_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 4;
-    static constexpr int registers = 4;
-    static constexpr quotient_rule rule = quotient_rule::nearest_fused;
+    static constexpr int lanes = 4, registers = neon_float_registers, vectors = neon_float_vectors;
+    static constexpr quotient_rule rule = neon_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
-    static vec splat(elem e) { return vdupq_n_f32(e); }
-    static vec quotient(vec y, vec inverse)
-    {
-        const vec shift = splat(12582912.0f);  // 1.5*2^23
-        return vsubq_f32(vfmaq_f32(shift, y, inverse), shift);
-    }
+    static vec floor(vec a) { return vrndmq_f32(a); }
 };
 
+// Two double lanes.
 struct neon_double {
     using elem = double;
     using vec = float64x2_t;
     using ivec = int64_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 2;
-    static constexpr int registers = 5;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int lanes = 2, registers = neon_double_registers, vectors = neon_double_vectors;
+    static constexpr quotient_rule rule = neon_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
-    static vec splat(elem e) { return vdupq_n_f64(e); }
-    static vec quotient(vec y, vec inverse) { return vrndmq_f64(vmulq_f64(y, inverse)); }
+    static vec floor(vec a) { return vrndmq_f64(a); }
 };
-// [form] end
 
 // The batch over the whole array.
 void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -62,9 +54,10 @@ void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool neon_runs_here()
 {
-    return true;  // Advanced SIMD is part of every AArch64 processor
+    return PI_SWEEP_RUNS_HERE_neon;
 }
 
 constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();

@@ -3,50 +3,56 @@
 #include <emmintrin.h>
 
 #include "stream/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
 
 // [form] begin
-// The vector sweep with SSE2: four float or two double lanes, no fused
-// multiply-add and no floor instruction, so floor_half with the floor taken
-// by truncation (every product is positive). Registers per block: more than
+// floor_half, the floor taken by truncation. Registers per block: more than
 // the eight vector registers of 32-bit x86 hold still pays, since the latency
 // of a tick hides behind more independent registers while spills are cheap
-// loads and stores in the first-level cache; re-measure with
-// `cmake --build --preset default --target bench` (bench/run).
-
+// loads and stores in the first-level cache (re-measure with bench/run).
+constexpr quotient_rule sse2_float_rule = quotient_rule::floor_half;
+constexpr quotient_rule sse2_double_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
-constexpr int sse2_registers = 10;
+constexpr int sse2_float_registers = 10, sse2_float_vectors = 1;
 #else
-constexpr int sse2_registers = 8;
+constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;
 #endif
+constexpr int sse2_double_registers = sse2_float_registers, sse2_double_vectors = 1;
+// [form] end
 
+// Four float lanes, no fused multiply-add: mul_add rounds twice.
 struct sse2_float {
     using elem = float;
     using vec = __m128;
     using ivec = int32_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 4;
-    static constexpr int registers = sse2_registers;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int lanes = 4, registers = sse2_float_registers, vectors = sse2_float_vectors;
+    static constexpr quotient_rule rule = sse2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
-    static vec splat(elem e) { return _mm_set1_ps(e); }
-    static vec quotient(vec y, vec inverse) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(y * inverse)); }
+    // Truncation is the floor: the values are not negative.
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }
+    // {lo1, lo2, lo3, hi0} in two shuffles: {lo3, lo3, hi0, hi0}, then the pick.
+    static vec shift_down(vec lo, vec hi)
+    {
+        return _mm_shuffle_ps(lo, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(0, 0, 3, 3)), _MM_SHUFFLE(2, 0, 2, 1));
+    }
 };
 
+// Two double lanes.
 struct sse2_double {
     using elem = double;
     using vec = __m128d;
     using ivec = int64_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 2;
-    static constexpr int registers = sse2_registers;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    using quotients = int32_t __attribute__((vector_size(8)));
+    static constexpr int lanes = 2, registers = sse2_double_registers, vectors = sse2_double_vectors;
+    static constexpr quotient_rule rule = sse2_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
-    static vec splat(elem e) { return _mm_set1_pd(e); }
-    static vec quotient(vec y, vec inverse) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(y * inverse)); }
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
+    static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
 };
-// [form] end
 
 // The batch over the whole array.
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -57,10 +63,10 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool sse2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
+    return PI_SWEEP_RUNS_HERE_sse2;
 }
 
 constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();

@@ -9,28 +9,6 @@
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {
 
-namespace {
-
-// Tells the observer of the part of a running batch that the batch reports,
-// as steps: those done before it and its share of its own. A share that
-// reaches the batch's end is left to the report after the batch.
-struct batch_part {
-    step_observer observer;
-    void *context;
-    int32_t before;  // steps done before the batch
-    int32_t steps;   // the batch's steps
-
-    static void report(void *context, double done)
-    {
-        const auto *part = static_cast<const batch_part *>(context);
-        const double steps_done = part->before + done * part->steps;
-        if (steps_done < part->before + part->steps)
-            part->observer(part->context, steps_done, false);
-    }
-};
-
-}  // namespace
-
 counted_string pidigits(int32_t n)
 {
     return pidigits_observed(n, nullptr, nullptr);

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "text/sweep_paths.h"  // max_digit_count
 #include "text/text_char.h"
 
 namespace text {
 inline namespace PI_TEXT_WIDTH_NAMESPACE {
-
-// The largest count for which the spigot's 32-bit arithmetic is exact.
-constexpr int32_t max_digit_count = 16953818;
 
 // Returns the digit text for n digits: exactly n+1 characters, "0" (the first
 // predigit) followed by the digits that n steps release, "3" first. Nines

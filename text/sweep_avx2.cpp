@@ -3,45 +3,43 @@
 #include <immintrin.h>
 
 #include "text/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
 
 // [form] begin
-// The vector sweep for AVX2 with FMA: 8 float or int32 lanes.
-
 // Four registers of six vectors: six chains of updates in flight. Their cells
 // do not all fit the 16 vector registers, but the values kept in memory cost
-// less than the latency fewer chains leave bare (four or two vectors per
-// register run slower). Re-measure with cmake --build --preset default
-// --target sweep_study && build/default/bench/sweep_study (bench/run for the
-// programs).
+// less than the latency fewer chains leave bare. Not the nearest rule: its
+// fourth constant per cell (9i) costs more loads than it saves, and it runs
+// slower at 30,000 digits (re-measure with sweep_study or bench/run).
+constexpr quotient_rule avx2_float_rule = quotient_rule::floor_half;
+constexpr int avx2_float_registers = 4, avx2_float_vectors = 6;
+constexpr int avx2_int32_registers = 4, avx2_int32_vectors = 6;
+// [form] end
+
+// Eight float lanes with a fused multiply-add.
 struct avx2_float {
     using elem = float;
     using vec = __m256;
     using ivec = int32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8, registers = 4, vectors = 6;
-    // Not the nearest rule, which reaches cell 220,752: its fourth constant
-    // per cell (9i) costs more loads than its saved floor, and it runs slower
-    // at 30,000 digits, faster only at counts whose arrays pass its range
-    // (compare with hyperfine 'pi_text_quiet 30000', or bench/run).
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int lanes = 8, registers = avx2_float_registers, vectors = avx2_float_vectors;
+    static constexpr quotient_rule rule = avx2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
     static vec floor(vec a) { return _mm256_floor_ps(a); }
 };
 
-// The int32 blocks: eight 32-bit lanes, rule multiply_high, in four
-// registers of six vectors as the float blocks (re-measure with
-// bench/compare). The two
+// The int32 blocks: eight 32-bit lanes, rule multiply_high. The two
 // 32x32->64 multiplies take the even lanes and the odd ones (shifted down),
 // and a blend gathers the high halves in lane order.
 struct avx2_int32 {
     using elem = int32_t;
     using vec = int32_t __attribute__((vector_size(32)));
     using uvec = uint32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8;
-    static constexpr int registers = 4, vectors = 6;
+    using ivec = vec;
+    static constexpr int lanes = 8, registers = avx2_int32_registers, vectors = avx2_int32_vectors;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.
@@ -70,7 +68,6 @@ struct avx2_int32 {
         return (vec)_mm256_srlv_epi32(high, k.shift);
     }
 };
-// [form] end
 
 // The batch over the whole array.
 void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -81,10 +78,10 @@ void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return PI_SWEEP_RUNS_HERE_avx2;
 }
 
 constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();

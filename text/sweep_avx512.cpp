@@ -3,30 +3,35 @@
 #include <immintrin.h>
 
 #include "text/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
 
 // [form] begin
-// The vector sweep for AVX-512: 16 float or int32 lanes.
+// Four registers of four vectors: four chains, enough to hide the latency of
+// a chain's multiply-add and quotient. floor_half_down_fused keeps the offset
+// 1/2 common to all cells, one constant fewer per cell than the nearest rule.
+// The int32 blocks in two registers of eight vectors: four leave the latency
+// of the multiplies bare (re-measure with sweep_study or bench/compare).
+constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
+constexpr int avx512_float_registers = 4, avx512_float_vectors = 4;
+constexpr int avx512_int32_registers = 2, avx512_int32_vectors = 8;
+// [form] end
 
-// Four registers of four vectors: a tick's updates form four chains, enough
-// to hide the latency of a chain's multiply-add and quotient; fewer vectors
-// leave it bare and more gain nothing. Re-measure
-// with cmake --build --preset default --target sweep_study &&
-// build/default/bench/sweep_study (bench/run for the programs).
+// Sixteen float lanes with a fused multiply-add and a rounding mode per
+// instruction.
 struct avx512_float {
     using elem = float;
     using vec = __m512;
     using ivec = int32_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 16, registers = 4, vectors = 4;
-    static constexpr quotient_rule rule = quotient_rule::floor_half_down_fused;
+    static constexpr int lanes = 16, registers = avx512_float_registers, vectors = avx512_float_vectors;
+    static constexpr quotient_rule rule = avx512_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
-    // s = y*r + 2^23 rounded once towards minus infinity, less 2^23; the
-    // rule's proof and range are in vector_sweep.h. The nearest rule would
-    // reach cell 220,752 with as many operations; this one keeps the offset
-    // 1/2 common to all cells, one constant fewer to load per cell.
+    static vec floor(vec a) { return _mm512_floor_ps(a); }
+    // floor_half_down_fused: s = y*r + 2^23 rounded once towards minus
+    // infinity, less 2^23.
     static vec quotient(vec y, vec r)
     {
         const vec two_to_23 = vec{} + 8388608.0f;
@@ -34,9 +39,7 @@ struct avx512_float {
     }
 };
 
-// The int32 blocks: sixteen 32-bit lanes, rule multiply_high, in two
-// registers of eight vectors, eight chains of updates; four vectors leave the
-// latency of the multiplies bare (re-measure with bench/compare). The two
+// The int32 blocks: sixteen 32-bit lanes, rule multiply_high. The two
 // 32x32->64 multiplies take the even lanes and the odd ones (moved down by a
 // shuffle), and a second shuffle, merged under the mask of the even lanes,
 // gathers the high halves in lane order. Shuffles within 128-bit lanes run
@@ -48,8 +51,8 @@ struct avx512_int32 {
     using elem = int32_t;
     using vec = int32_t __attribute__((vector_size(64)));
     using uvec = uint32_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 16;
-    static constexpr int registers = 2, vectors = 8;
+    using ivec = vec;
+    static constexpr int lanes = 16, registers = avx512_int32_registers, vectors = avx512_int32_vectors;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.
@@ -81,7 +84,6 @@ struct avx512_int32 {
         return (vec)_mm512_maskz_srlv_epi32(0xffff, high, k.shift);
     }
 };
-// [form] end
 
 // The batch over the whole array.
 void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -92,10 +94,10 @@ void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool avx512_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
+    return PI_SWEEP_RUNS_HERE_avx512;
 }
 
 constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();

@@ -11,6 +11,12 @@
 
 namespace text {
 
+// The largest digit count the programs take: the largest for which every
+// value of the cell arithmetic fits in signed 32 bits. No value exceeds
+// 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
+// 2^31 - 1 at the next count.
+constexpr int32_t max_digit_count = 16953818;
+
 // A batch runs at most this many steps, the last one of a run fewer; its
 // step values fit in bytes (0..10). Every block of a batch sets its
 // constants and runs a ramp of about as many ticks as it has cells, once per
@@ -27,12 +33,36 @@ struct batch_progress {
     void *context;
 };
 
+// Tells an observer of the steps (observer(context, steps_done, batch_end))
+// the part of a running batch that the batch reports, as steps: those done
+// before it and its share of its own. A share that reaches the batch's end
+// is left to the report after the batch.
+struct batch_part {
+    void (*observer)(void *context, double steps_done, bool batch_end);
+    void *context;
+    int32_t before;  // steps done before the batch
+    int32_t steps;   // the batch's steps
+
+    static void report(void *context, double done)
+    {
+        const auto *part = static_cast<const batch_part *>(context);
+        const double steps_done = part->before + done * part->steps;
+        if (steps_done < part->before + part->steps)
+            part->observer(part->context, steps_done, false);
+    }
+};
+
 // The carry buffer a batch works in: batch_carry_entries floats, allocated
 // by the routine beside the remainder array (never on the stack), so that
 // its failure is the routine's out-of-memory path. It holds the carries
 // between the blocks and the constants of the block running. Its contents
 // between batches do not matter: each batch sets every entry it reads.
-constexpr int32_t batch_carry_entries = max_batch_steps + 256 + 2048;
+// Past the batch's entries the buffer has batch_carry_padding zero entries,
+// at least the lag of any block's ramp, then batch_constants_room entries of
+// room for the constants.
+constexpr int32_t batch_carry_padding = 256;
+constexpr int32_t batch_constants_room = 2048;
+constexpr int32_t batch_carry_entries = max_batch_steps + batch_carry_padding + batch_constants_room;
 
 // Runs steps (1..max_batch_steps) consecutive steps over the len cells (cell
 // i has the multiplier i+1 and the divisor 2i+1; cell 0 is the units cell)
@@ -89,6 +119,9 @@ constexpr int max_block_kinds = 2;
 struct vector_kernel {
     int kinds;                            // ranges used, from the bottom up
     block_range ranges[max_block_kinds];  // float blocks, then double or int32 blocks
+    // The float blocks' quotient q[k] of y[k] at cell i[k], k < n, as their
+    // ticks find it (y = x + o, the offset of the float rule).
+    void (*float_quotients)(const float *y, const int32_t *i, int32_t n, float *q);
 };
 
 // One row of the path table: made whole by the source of its path (the

@@ -3,33 +3,32 @@
 #include <emmintrin.h>
 
 #include "text/vector_sweep.h"
+#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
 
 // [form] begin
-// The vector sweep for SSE2: 4 float or 2 double lanes, no fused multiply-add.
-// Without fusing, mul_add rounds twice; its product and sum are exact all the
-// same (see vector_sweep.h).
-
-// Many vectors per register (chains of updates in flight) and few registers:
-// on x86-64, with its 16 vector registers, two registers of six vectors in
-// float and four of six in double; on 32-bit x86, with 8, two of six in both,
-// ahead of fewer vectors although their values spill to memory. Re-measure
-// with cmake --build --preset default --target sweep_study &&
-// build/default/bench/sweep_study (bench/run for the programs).
+// floor_half. Many vectors per register (chains in flight) and few registers,
+// on 32-bit x86 with its 8 vector registers too, although the values spill
+// to memory (re-measure with sweep_study or bench/run).
+constexpr quotient_rule sse2_float_rule = quotient_rule::floor_half;
+constexpr quotient_rule sse2_double_rule = quotient_rule::floor_half;
+constexpr int sse2_float_registers = 2, sse2_float_vectors = 6;
 #if defined(__x86_64__)
-constexpr int float_registers = 2, float_vectors = 6, double_registers = 4, double_vectors = 6;
+constexpr int sse2_double_registers = 4, sse2_double_vectors = 6;
 #else
-constexpr int float_registers = 2, float_vectors = 6, double_registers = 2, double_vectors = 6;
+constexpr int sse2_double_registers = 2, sse2_double_vectors = 6;
 #endif
+// [form] end
 
+// Four float lanes, no fused multiply-add: mul_add rounds twice.
 struct sse2_float {
     using elem = float;
     using vec = __m128;
     using ivec = int32_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 4, registers = float_registers, vectors = float_vectors;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int lanes = 4, registers = sse2_float_registers, vectors = sse2_float_vectors;
+    static constexpr quotient_rule rule = sse2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     // Truncation is the floor: the values are not negative.
@@ -41,18 +40,18 @@ struct sse2_float {
     }
 };
 
+// Two double lanes.
 struct sse2_double {
     using elem = double;
     using vec = __m128d;
     using ivec = int64_t __attribute__((vector_size(16)));
     using quotients = int32_t __attribute__((vector_size(8)));
-    static constexpr int lanes = 2, registers = double_registers, vectors = double_vectors;
-    static constexpr quotient_rule rule = quotient_rule::floor_half;
+    static constexpr int lanes = 2, registers = sse2_double_registers, vectors = sse2_double_vectors;
+    static constexpr quotient_rule rule = sse2_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
     static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
 };
-// [form] end
 
 // The batch over the whole array.
 void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
@@ -63,10 +62,10 @@ void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, floa
 
 // Compiled with the set's flags, yet called on every processor: it holds no
 // vector code (the tests on emulated processors without the set run it).
+// The set's features are listed in cmake/vector_sweeps.cmake.
 bool sse2_runs_here()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
+    return PI_SWEEP_RUNS_HERE_sse2;
 }
 
 constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();

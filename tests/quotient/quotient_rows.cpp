@@ -47,7 +47,7 @@ void add_rows(std::vector<kernel_row> &rows, std::vector<int32_row> &int32_rows,
     for (const Row &row : table) {
         if (row.kernel == nullptr)
             continue;
-        kernel_row added{form, row.name, {}, {}, 0, false};
+        kernel_row added{form, row.name, {}, {}, 0, false, row.kernel->float_quotients, row.runs_here};
         for (int r = 0; r < row.kernel->kinds; r++) {
             const auto &range = row.kernel->ranges[r];
             switch (range.kind) {

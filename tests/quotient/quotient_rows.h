@@ -24,6 +24,10 @@ struct kernel_row {
     emulation double_rule;  // if double_blocks
     int32_t last_float_cell;
     bool double_blocks;     // whether the kernel has double blocks (else int32 blocks, int32_row)
+    // The kernel's own float quotient of y at cell i (rule_label_test), and
+    // whether this processor runs it.
+    void (*float_quotients)(const float *y, const int32_t *i, int32_t n, float *q);
+    bool (*runs_here)();
 };
 
 std::vector<kernel_row> kernel_rows();
