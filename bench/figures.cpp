@@ -292,6 +292,22 @@ std::string run_note(const Results &r)
 
 using regions = std::map<std::string, std::string>;
 
+// Where two texts of whole lines part: "line K is 'A', the render gives 'B'".
+std::string first_difference(const std::string &old, const std::string &fresh)
+{
+    std::istringstream a(old), b(fresh);
+    std::string x, y;
+    for (int line = 1;; line++) {
+        const bool more_a = static_cast<bool>(std::getline(a, x)), more_b = static_cast<bool>(std::getline(b, y));
+        if (!more_a)
+            x = "(nothing)";
+        if (!more_b)
+            y = "(nothing)";
+        if (x != y || !more_a || !more_b)
+            return "line " + std::to_string(line) + " of it is '" + x + "', the render gives '" + y + "'";
+    }
+}
+
 void readme(const Results &r, regions &out)
 {
     for (long n : {100000L, 1000000L, largest})
@@ -483,7 +499,8 @@ std::string render(const std::string &shown, const std::string &text, bool manua
                 throw failure(shown + ":" + std::to_string(number) + ": r:" + name + " is never closed");
             const std::string fresh = lookup(name, number) + "\n";
             if (old != fresh)
-                different.push_back(shown + ":" + std::to_string(number) + ": " + name);
+                different.push_back(shown + ":" + std::to_string(number) + ": " + name + ", " +
+                                    first_difference(old, fresh));
             out += line + "\n" + fresh + close + "\n";
             i = j;
             continue;
