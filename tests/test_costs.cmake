@@ -1,6 +1,6 @@
 # Run by ctest in a test folder once its tests are discovered: gives each
 # test of the folder whose name the recorded costs of this kind of build
-# hold (pi_cost_file, tests/costs/KIND.txt, written by tests/costs/record)
+# hold (pi_cost_file, tests/costs/KIND.costs, written by tests/costs/record)
 # that COST, its seconds in the recorded run, so that a parallel run starts
 # the longest first. pi_discovered names the folder's GoogleTest programs,
 # whose cases are in <target>_TESTS. A test the file does not name keeps no
