@@ -1,6 +1,7 @@
 // figures: writes every measured figure of README.md, docs/ and the manual
-// pages from one results file of bench/record, or checks that they hold
-// what it gives.
+// pages from one results file of bench/record (and the times of .ci/run
+// from the newest run of each processor count that bench/record-ci
+// recorded in docs/results/ci), or checks that they hold what they give.
 //
 // usage: figures [--check] SOURCE_DIR [RESULTS_FILE]
 //
@@ -290,6 +291,73 @@ std::string run_note(const Results &r)
            r.header.at("load").substr(0, r.header.at("load").find(';')) + ".";
 }
 
+// A recorded run of .ci/run (bench/record-ci): each section's wall and
+// processor seconds, in the order the run took them.
+struct CiRun {
+    std::string file;
+    std::map<std::string, std::string> header;  // commit, processor, processors, started, command
+    struct Section {
+        std::string name;
+        long wall, cpu;
+    };
+    std::vector<Section> sections;              // the last one is the whole run, "in all"
+};
+
+CiRun read_ci_run(const fs::path &path, const std::string &shown)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw failure("cannot read " + path.string());
+    CiRun run;
+    run.file = shown;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "section") {
+            CiRun::Section section;
+            if (!(words >> section.wall >> section.cpu))
+                throw failure(shown + ": bad record: " + line);
+            std::getline(words >> std::ws, section.name);
+            run.sections.push_back(section);
+        } else {
+            std::getline(words >> std::ws, run.header[kind]);
+        }
+    }
+    for (const char *key : {"commit", "processors", "started", "command"})
+        if (run.header.count(key) == 0)
+            throw failure(shown + ": no line '" + key + "'");
+    if (run.sections.empty() || run.sections.back().name != "in all")
+        throw failure(shown + ": no section 'in all' last");
+    return run;
+}
+
+// The newest recorded run of .ci/run for each processor count, fewest
+// processors first.
+std::vector<CiRun> ci_runs(const fs::path &source)
+{
+    std::map<long, fs::path> newest;
+    const fs::path folder = source / "docs/results/ci";
+    if (fs::is_directory(folder))
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".txt")
+                continue;
+            const CiRun run = read_ci_run(entry.path(), "");
+            const long processors = std::stol(run.header.at("processors"));
+            if (newest.count(processors) == 0 || newest[processors] < entry.path())
+                newest[processors] = entry.path();
+        }
+    if (newest.empty())
+        throw failure("no recorded run of .ci/run in " + folder.string());
+    std::vector<CiRun> runs;
+    for (const auto &[processors, path] : newest)
+        runs.push_back(read_ci_run(path, fs::relative(path, fs::absolute(source)).generic_string()));
+    return runs;
+}
+
 using regions = std::map<std::string, std::string>;
 
 // Where two texts of whole lines part: "line K is 'A', the render gives 'B'".
@@ -459,6 +527,45 @@ void manual(const Results &r, regions &out)
     }
 }
 
+// docs/building-and-testing.md: how long .ci/run takes, section by section,
+// on each processor count recorded.
+void continuous_integration(const std::vector<CiRun> &runs, regions &out)
+{
+    const auto minutes = [](long seconds) { return duration(static_cast<double>(seconds)); };
+    std::string table = "| section |";
+    std::string rule = "|---|";
+    for (const CiRun &run : runs) {
+        table.append(" ").append(run.header.at("processors")).append(" processors |");
+        rule.append("---|");
+    }
+    table.append("\n").append(rule).append("\n");
+    for (const CiRun::Section &section : runs.front().sections) {
+        table.append("| ").append(section.name).append(" |");
+        for (const CiRun &run : runs) {
+            const auto found = std::find_if(run.sections.begin(), run.sections.end(),
+                                            [&](const CiRun::Section &s) { return s.name == section.name; });
+            if (found == run.sections.end()) {
+                table.append(" |");
+                continue;
+            }
+            table.append(" ").append(minutes(found->wall)).append(", ");
+            table.append(count(static_cast<double>(found->cpu))).append(" processor-s |");
+        }
+        table.append("\n");
+    }
+    out["ci-times"] = table;
+    std::string summary;
+    for (const CiRun &run : runs) {
+        if (!summary.empty())
+            summary.append("; ");
+        summary.append(minutes(run.sections.back().wall)).append(" on ").append(run.header.at("processors"));
+        summary.append(" processors (`").append(run.header.at("command")).append("`, commit ");
+        summary.append(run.header.at("commit").substr(0, 7)).append(", ").append(run.header.at("started").substr(0, 10));
+        summary.append(")");
+    }
+    out["ci-summary"] = summary;
+}
+
 struct Document {
     fs::path path;
     bool manual;
@@ -578,9 +685,11 @@ int run(int argc, char **argv)
     readme(r, rendered);
     performance(r, rendered);
     manual(r, rendered);
+    continuous_integration(ci_runs(source), rendered);
 
-    const Document documents[] = {{"README.md", false}, {"docs/performance.md", false}, {"docs/design.md", false},
-                                  {"man/pi_buffer.1", true},    {"man/pi_stream.1", true},
+    const Document documents[] = {{"README.md", false},           {"docs/performance.md", false},
+                                  {"docs/design.md", false},      {"docs/building-and-testing.md", false},
+                                  {"man/pi_buffer.1", true},      {"man/pi_stream.1", true},
                                   {"man/pi_text.1", true}};
     std::vector<std::string> different;
     std::set<std::string> seen;

@@ -5,7 +5,10 @@
 # the screen or in the pane's history. A quiet program writes nothing, ever.
 # A second run of the same command beside it, with standard output and
 # standard error in files, gives the text to compare and must leave standard
-# error empty.
+# error empty. That run is the same for every case of one program, count and
+# OUTPUT: the first case to make it keeps it (exit code, standard error, the
+# text) in SCRATCH's folder, under the program's size and time, and the
+# others take it from there.
 #
 # usage: terminal_test.sh PROGRAM COUNT COLUMNS OUTPUT EXPECT SCRATCH [ACTION]
 #   OUTPUT  file:   the program writes into FILE; the screen must end blank
@@ -27,7 +30,7 @@
 # Exits 77 (skipped) when tmux is missing.
 set -u
 program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
-reference=""
+reference="" keeping=""
 
 # since TIME: the seconds from TIME (date +%s.%N) until now, to a tenth.
 since() { awk -v s="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }'; }
@@ -49,16 +52,27 @@ rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || fail "no scratch fo
 printf 'set -g history-limit 100000\n' >tmux.conf
 unset TMUX
 term() { tmux -S "$scratch/tmux.sock" -f "$scratch/tmux.conf" "$@"; }
-trap 'term kill-server >/dev/null 2>&1; [ -n "$reference" ] && kill "$reference" 2>/dev/null' EXIT
+trap 'term kill-server >/dev/null 2>&1; [ -n "$reference" ] && kill "$reference" 2>/dev/null; [ -n "$keeping" ] && rm -rf "$keeping.making" "$keeping.new"' EXIT
 
+# The kept run beside, if a case made it already; else this case makes it,
+# and keeps it unless another case is making it at the same time.
+kept=$(dirname "$scratch")/kept-runs/$(printf '%s' "$program" | tr -c 'A-Za-z0-9._-' '_')-$(stat -L -c %s-%Y "$program")-$count-$output
 if [ "$output" = file ]; then
     command=$(printf '%q %q out.txt' "$program" "$count")
-    "$program" "$count" reference.txt >reference.out 2>reference.err &
 else
     command=$(printf '%q %q' "$program" "$count")
-    "$program" "$count" >reference.txt 2>reference.err &
 fi
-reference=$!
+if [ -f "$kept/status" ]; then
+    cp "$kept/reference.txt" "$kept/reference.err" "$kept/status" . || fail "the kept run beside in $kept is not whole"
+else
+    mkdir -p "$(dirname "$kept")" && mkdir "$kept.making" 2>/dev/null && keeping=$kept
+    if [ "$output" = file ]; then
+        "$program" "$count" reference.txt >reference.out 2>reference.err &
+    else
+        "$program" "$count" >reference.txt 2>reference.err &
+    fi
+    reference=$!
+fi
 started=$(date +%s.%N)
 # The shell in the pane writes the exit code after the program's output: once
 # it shows, all of that output is on the screen. Its traps keep it running
@@ -149,8 +163,19 @@ while :; do
     sleep 0.1
 done
 lasted=$(since "$started")
-wait "$reference" || fail "exit code $? with standard error in a file"
-reference=""
+if [ -n "$reference" ]; then
+    status_beside=0
+    wait "$reference" || status_beside=$?
+    reference=""
+    echo "$status_beside" >status
+    # Kept whole or not at all: made aside, then renamed.
+    if [ -n "$keeping" ]; then
+        mkdir -p "$keeping.new" && cp reference.txt reference.err status "$keeping.new/" &&
+            mv -T "$keeping.new" "$keeping" 2>/dev/null
+        rm -rf "$keeping.new" "$keeping.making"
+    fi
+fi
+[ "$(cat status)" = 0 ] || fail "exit code $(cat status) with standard error in a file"
 [ -s reference.err ] && fail "standard error in a file is not empty: $(head -c 200 reference.err)"
 case ${done_action:-$action} in
 none | narrow | sigtstp) expected_status=0 ;;

@@ -294,7 +294,7 @@ std::filesystem::path kept_run_file(const std::vector<int32_t> &state, uint32_t 
     uint64_t digest = 14695981039346656037u;
     for (int32_t v : state)
         digest = (digest ^ static_cast<uint32_t>(v)) * 1099511628211u;
-    std::string name = order == cell_order::bottom_first ? "run_bottom" : "run_top";
+    std::string name = order == cell_order::bottom_first ? "integer_bottom" : "integer_top";
     name.append("_len").append(std::to_string(len)).append("_seed").append(std::to_string(seed));
     name.append("_state").append(std::to_string(digest)).append("_batches");
     for (int32_t steps : batches)
@@ -306,7 +306,12 @@ std::filesystem::path kept_run_file(const std::vector<int32_t> &state, uint32_t 
 kernel_run reference_run(kernel_batch reference, const std::vector<int32_t> &state, uint32_t seed, cell_order order,
                          const std::vector<int32_t> &batches)
 {
-    const std::filesystem::path file = kept_run_file(state, seed, order, batches);
+    // Only the runs of a form's integer sweep are kept: the name does not
+    // tell references apart, and the one-pass reference, against which the
+    // integer sweep itself is held, must never be given the integer sweep's
+    // run.
+    const bool plain = reference.address() == plain_batch(order).address();
+    const std::filesystem::path file = plain ? std::filesystem::path() : kept_run_file(state, seed, order, batches);
     std::size_t steps = 0;
     for (int32_t b : batches)
         steps += static_cast<std::size_t>(b);
