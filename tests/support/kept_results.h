@@ -3,8 +3,8 @@
 // a form, each tested in a process of its own, share the integer sweep's long
 // runs, and the forms' differential tests the plain spigot's texts.
 //
-// The folder: PI_SHARED_REFERENCE if set (a whole run of every suite, as
-// .ci/run makes it, where every build computes the same exact values), else
+// The folder: PI_SHARED_REFERENCE if set (for a whole run of every suite,
+// as .ci/run makes it: the values are exact, the same in every build), else
 // PI_REFERENCE_RUNS (CTest sets it to a folder of the test program's own,
 // which the build empties whenever it links the program again). With
 // neither, nothing is kept. A result is stored under a name that says
