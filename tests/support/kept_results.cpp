@@ -20,9 +20,11 @@ std::string header_of(const std::filesystem::path &file, std::size_t size)
 
 }  // namespace
 
-std::filesystem::path kept_file(const std::string &name)
+std::filesystem::path kept_file(kept_kind kind, const std::string &name)
 {
     for (const char *variable : {"PI_SHARED_REFERENCE", "PI_REFERENCE_RUNS"}) {
+        if (kind == kept_kind::program && std::string(variable) == "PI_SHARED_REFERENCE")
+            continue;
         const char *folder = std::getenv(variable);
         if (folder != nullptr && *folder != '\0')
             return std::filesystem::path(folder) / name;

@@ -3,13 +3,16 @@
 // a form, each tested in a process of its own, share the integer sweep's long
 // runs, and the forms' differential tests the plain spigot's texts.
 //
-// The folder: PI_SHARED_REFERENCE if set (for a whole run of every suite,
-// as .ci/run makes it: the values are exact, the same in every build), else
-// PI_REFERENCE_RUNS (CTest sets it to a folder of the test program's own,
-// which the build empties whenever it links the program again). With
-// neither, nothing is kept. A result is stored under a name that says
-// everything it depends on; one that is missing, cut short or unreadable is
-// computed again.
+// The folder: PI_REFERENCE_RUNS, which CTest sets to a folder of the test
+// program's own, emptied by the build whenever it links the program again.
+// The plain spigot's texts, which no build's own code computes, are kept in
+// PI_SHARED_REFERENCE instead where that is set: .ci/run sets it for a whole
+// run of every build's suite, so that each text is computed once. The
+// integer sweep's runs stay with each program, so that every build's own
+// integer sweep is the reference its vector paths are held to. With neither
+// set, nothing is kept. A result is stored under a name that says everything
+// it depends on; one that is missing, cut short or unreadable is computed
+// again.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +21,13 @@
 
 namespace pitest {
 
-// The file of that name in the folder, or an empty path when nothing is kept.
-std::filesystem::path kept_file(const std::string &name);
+// Which results: a form's own (the integer sweep's runs) or the tests' own,
+// the same in every build (the plain spigot's texts).
+enum class kept_kind { program, shared };
+
+// The file of that name in the folder for that kind, or an empty path when
+// nothing is kept.
+std::filesystem::path kept_file(kept_kind kind, const std::string &name);
 
 // The bytes kept in the file, which must hold exactly a header naming it and
 // their count, and that many bytes. False if it does not.

@@ -299,7 +299,7 @@ std::filesystem::path kept_run_file(const std::vector<int32_t> &state, uint32_t 
     name.append("_state").append(std::to_string(digest)).append("_batches");
     for (int32_t steps : batches)
         name.append("_").append(std::to_string(steps));
-    return kept_file(name);
+    return kept_file(kept_kind::program, name);
 }
 
 // The reference's run of the batches from state, kept or computed.

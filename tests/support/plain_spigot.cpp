@@ -117,7 +117,7 @@ std::filesystem::path kept_text_file(end_rule rule, int32_t n)
     const char *names[] = {"left_out", "paid_out", "as_9s"};
     std::string name = "plain_";
     name.append(names[static_cast<int>(rule)]).append("_").append(std::to_string(n));
-    return kept_file(name);
+    return kept_file(kept_kind::shared, name);
 }
 
 }  // namespace
