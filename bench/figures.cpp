@@ -159,10 +159,10 @@ double updates(long n)
     return double(n) * double(10 * n / 3);
 }
 
-std::string format(const char *spec, double value)
+std::string format(const char *pattern, double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, spec, value);
+    std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
 
