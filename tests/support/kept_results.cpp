@@ -38,7 +38,9 @@ bool read_kept(const std::filesystem::path &file, std::string &bytes)
     std::string header;
     if (!std::getline(in, header))
         return false;
-    const std::string start = header_of(file, 0).substr(0, header_of(file, 0).rfind(' ') + 1);
+    // The header without its count: "pi kept result NAME ".
+    std::string start = header_of(file, 0);
+    start.resize(start.rfind(' ') + 1);
     if (header.compare(0, start.size(), start) != 0)
         return false;
     std::size_t size = 0;

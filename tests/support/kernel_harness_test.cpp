@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "kept_results.h"
 
 namespace {
 
@@ -209,3 +214,29 @@ const pitest::kernel_case many_lengths[] = {
 INSTANTIATE_TEST_SUITE_P(Harness, Cases, ::testing::ValuesIn(many_lengths), pitest::kernel_case_name);
 
 }  // namespace
+
+// A kept result reads back as it was stored; one cut short, of another
+// name or never stored reads as missing, so that it is computed again; and a
+// folder that cannot be made keeps nothing without failing the test.
+TEST(KeptResults, ReadBackWholeOrNotAtAll)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pi-kept-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path file = folder / "run_a";
+    const std::string stored("some\0bytes\nof a run", 19);
+    pitest::keep(file, stored.data(), stored.size());
+    std::string read;
+    ASSERT_TRUE(pitest::read_kept(file, read));
+    EXPECT_EQ(read, stored);
+
+    std::filesystem::copy_file(file, folder / "run_b");
+    EXPECT_FALSE(pitest::read_kept(folder / "run_b", read)) << "a file kept under another name";
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+    EXPECT_FALSE(pitest::read_kept(file, read)) << "a file cut short";
+    EXPECT_FALSE(pitest::read_kept(folder / "never", read));
+
+    // Below a plain file no folder can be made.
+    pitest::keep(folder / "run_b" / "inside", stored.data(), stored.size());
+    EXPECT_FALSE(pitest::read_kept(folder / "run_b" / "inside", read));
+    std::filesystem::remove_all(folder);
+}
