@@ -9,14 +9,14 @@ namespace text {
 namespace {
 
 // [form] begin
-// Four registers of six vectors: six chains of updates in flight. Their cells
-// do not all fit the 16 vector registers, but the values kept in memory cost
-// less than the latency fewer chains leave bare. Not the nearest rule: its
-// fourth constant per cell (9i) costs more loads than it saves, and it runs
-// slower at 30,000 digits (re-measure with sweep_study or bench/run).
-constexpr quotient_rule avx2_float_rule = quotient_rule::floor_half;
-constexpr int avx2_float_registers = 4, avx2_float_vectors = 6;
-constexpr int avx2_int32_registers = 4, avx2_int32_vectors = 6;
+// Eight float lanes with nearest_fused (float range to cell 220,752), above
+// them eight int32 lanes. Registers per block: more than the set has, since a
+// few spills cost less than a tick that waits for the latency of the one
+// before (re-measure with sweep_study, and the windows-x86 build under Wine);
+// ten int32 chains in flight beat eight.
+constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
+constexpr int avx2_float_registers = 8, avx2_float_vectors = 1;
+constexpr int avx2_int32_registers = 10, avx2_int32_vectors = 1;
 // [form] end
 
 // Eight float lanes with a fused multiply-add.

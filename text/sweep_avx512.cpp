@@ -9,14 +9,19 @@ namespace text {
 namespace {
 
 // [form] begin
-// Four registers of four vectors: four chains, enough to hide the latency of
-// a chain's multiply-add and quotient. floor_half_down_fused keeps the offset
-// 1/2 common to all cells, one constant fewer per cell than the nearest rule.
-// The int32 blocks in two registers of eight vectors: four leave the latency
-// of the multiplies bare (re-measure with sweep_study or bench/compare).
-constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
-constexpr int avx512_float_registers = 4, avx512_float_vectors = 4;
-constexpr int avx512_int32_registers = 2, avx512_int32_vectors = 8;
+// Sixteen float lanes with nearest_fused (float range to cell 220,752), above
+// them sixteen int32 lanes, faster than the eight doubles they replace.
+// Registers per block: of the 32 of x86-64 a wide range is about as fast, of
+// the 8 of i686 3 or 4 are best (re-measure with sweep_study, bench/compare,
+// and the windows-x86 build under Wine).
+constexpr quotient_rule avx512_float_rule = quotient_rule::nearest_fused;
+#ifdef __x86_64__
+constexpr int avx512_float_registers = 8, avx512_float_vectors = 1;
+constexpr int avx512_int32_registers = 10, avx512_int32_vectors = 1;
+#else
+constexpr int avx512_float_registers = 4, avx512_float_vectors = 1;
+constexpr int avx512_int32_registers = 4, avx512_int32_vectors = 1;
+#endif
 // [form] end
 
 // Sixteen float lanes with a fused multiply-add and a rounding mode per

@@ -9,15 +9,17 @@ namespace text {
 namespace {
 
 // [form] begin
-// nearest_fused: without a rounding mode per instruction it reaches furthest
-// (cell 220,752). One register of eight vectors: eight chains in flight and
-// half the longest chain of a tick of two registers of four. Speed cannot be
-// measured under emulation: recount the loop with aarch64-linux-gnu-objdump
-// -d on build/linux-arm64/text/CMakeFiles/text_core.dir/sweep_neon.cpp.o.
+// nearest_fused (float range to cell 220,752). Registers per block, counted
+// in the steady tick's disassembly since speed cannot be measured under
+// emulation (aarch64-linux-gnu-objdump -d on
+// build/linux-arm64/text/CMakeFiles/text_core.dir/sweep_neon.cpp.o):
+// with 8 the vector instructions of one tick cover its chain on cores with
+// four vector pipes as well as with two; the constants past five registers
+// are reloaded from L1 by the load pipes.
 constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
 constexpr quotient_rule neon_double_rule = quotient_rule::nearest_fused;
-constexpr int neon_float_registers = 1, neon_float_vectors = 8;
-constexpr int neon_double_registers = 1, neon_double_vectors = 8;
+constexpr int neon_float_registers = 8, neon_float_vectors = 1;
+constexpr int neon_double_registers = 8, neon_double_vectors = 1;
 // [form] end
 
 // Four float lanes with a fused multiply-add, no rounding mode per

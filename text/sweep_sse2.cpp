@@ -9,17 +9,13 @@ namespace text {
 namespace {
 
 // [form] begin
-// floor_half. Many vectors per register (chains in flight) and few registers,
-// on 32-bit x86 with its 8 vector registers too, although the values spill
-// to memory (re-measure with sweep_study or bench/run).
-constexpr quotient_rule sse2_float_rule = quotient_rule::floor_half;
-constexpr quotient_rule sse2_double_rule = quotient_rule::floor_half;
-constexpr int sse2_float_registers = 2, sse2_float_vectors = 6;
-#if defined(__x86_64__)
-constexpr int sse2_double_registers = 4, sse2_double_vectors = 6;
-#else
-constexpr int sse2_double_registers = 2, sse2_double_vectors = 6;
-#endif
+// nearest_unfused (float range to cell 110,375). Registers per block: more
+// than the set has, since a few spills cost less than a tick that waits for
+// the one before (re-measure with the windows-x86 build's sweep_study.exe).
+constexpr quotient_rule sse2_float_rule = quotient_rule::nearest_unfused;
+constexpr quotient_rule sse2_double_rule = quotient_rule::nearest_unfused;
+constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;
+constexpr int sse2_double_registers = 8, sse2_double_vectors = 1;
 // [form] end
 
 // Four float lanes, no fused multiply-add: mul_add rounds twice.

@@ -219,7 +219,7 @@ constexpr int32_t at(int32_t, int32_t i)
 }
 
 // The shape of tick (Skew): per lane, or per cell.
-constexpr bool skew_per_lane = true;
+constexpr bool skew_per_lane = false;
 // [form] end
 
 // Entries past the batch in the carry buffer, zero (Carry buffer): at least
