@@ -173,13 +173,14 @@ inline counts classify(const instruction &insn)
     }
     if (memory_source)
         c[load] = 1;
-    if (!vector || (plain_move && !masked_destination && !any_of(m, {"movhlps", "movlhps", "movs", "movd", "movq", "dup"})))
+    // Moves that do more than move: to and from general registers, into
+    // part of a register, duplicating lanes.
+    const bool transfer = m == "vmovd" || m == "movd" || m == "vmovq" || m == "movq";
+    const bool partial = m == "vmovss" || m == "vmovsd" || m == "movss" || m == "movsd" || any_of(m, {"movhlps", "movlhps", "dup"});
+    if (!vector || (plain_move && !masked_destination && !transfer && !partial))
         return c;  // scalar work, or a vector load, store or register move
-    if (plain_move && (m.starts_with("vmovd") || m.starts_with("vmovq") || m.starts_with("movd") || m.starts_with("movq")) &&
-        (memory_source || memory_destination))
+    if ((transfer || m == "vmovss" || m == "vmovsd" || m == "movss" || m == "movsd") && (memory_source || memory_destination))
         return c;  // a scalar load or store through a vector register
-    if (plain_move && (m == "vmovss" || m == "vmovsd" || m == "movss" || m == "movsd") && (memory_source || memory_destination))
-        return c;
     if (m.find("broadcast") != std::string::npos && memory_source)
         return c;  // a broadcast from memory is a load
     if (any_of(m, {"fmadd", "fmsub", "fnmadd", "fnmsub"}) || m.starts_with("vmulp") || m.starts_with("mulp") ||
@@ -192,7 +193,7 @@ inline counts classify(const instruction &insn)
         c[permute] += 1;
     else if (any_of(m, {"shuf", "unpck", "broadcast", "cvt", "pack", "vpermil", "palignr", "dup", "movhlps", "movlhps",
                         "pslldq", "psrldq", "pmovzx", "pmovsx", "vpmov"}) ||
-             ((m.starts_with("vmovd") || m.starts_with("vmovq") || m.starts_with("movd") || m.starts_with("movq"))))
+             transfer)
         c[shuffle] += 1;
     else if (m.starts_with("vadd") || m.starts_with("add") || m.starts_with("vsub") || m.starts_with("sub") ||
              m.starts_with("vcmp") || m.starts_with("cmp") || m.starts_with("vmin") || m.starts_with("min") ||
@@ -407,6 +408,8 @@ inline double chain_cycles(const std::vector<instruction> &code, loop l, const c
             for (int kind : {fma, imul, fadd, alu, shuffle, permute})
                 if (c[kind] > 0)
                     took = latency[kind];
+            if (c[load] > 0 && c[fma] + c[imul] + c[fadd] + c[alu] + c[shuffle] + c[permute] == 0)
+                took = 0;  // a load: a stored value's round trip is in start
             const bool vector = vector_register(destination) || (n > 1 && vector_register(insn.operands[0]));
             if (zeroing || ((m.starts_with("mov") || m.starts_with("vmov")) && took == 1 && !memory_operand(insn.operands[0])))
                 took = vector || !to_memory ? 0 : 1;  // a register move, or a store's own time

@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         kinds_case{"vmovdqa32 %zmm3,0x40(%rdi)", {0, 0, 0, 0, 0, 0, 0, 1}},
         kinds_case{"vmovss %xmm0,-0x4(%rax)", {0, 0, 0, 0, 0, 0, 0, 1}},
         kinds_case{"vmovaps %zmm1,%zmm21", {0, 0, 0, 0, 0, 0, 0, 0}},
+        kinds_case{"vmovdqa64 %zmm2,%zmm0", {0, 0, 0, 0, 0, 0, 0, 0}},
+        kinds_case{"vmovd  %xmm0,%eax", {0, 0, 0, 0, 1, 0, 0, 0}},
+        kinds_case{"vmovd  0x4(%rax),%xmm0", {0, 0, 0, 0, 0, 0, 1, 0}},
         kinds_case{"mov    %eax,(%rdx,%rcx,4)", {0, 0, 0, 0, 0, 0, 0, 1}},
         kinds_case{"mov    0x8(%rsp),%eax", {0, 0, 0, 0, 0, 0, 1, 0}},
         kinds_case{"addl   $0x1,(%rax)", {0, 0, 0, 0, 0, 0, 1, 1}},
@@ -160,6 +163,54 @@ TEST(BenchTickOpsSteady, NoMultiplyingLoopIsNoTick)
     tick_ops::loop l{0, 0};
     EXPECT_FALSE(tick_ops::steady_tick(f.at("g()"), l));
 }
+
+struct chain_case {
+    const char *what;
+    const char *loop;  // the loop's body, from address 10 on; the back jump is added
+    double cycles;
+};
+
+class BenchTickOpsChain : public testing::TestWithParam<chain_case> {};
+
+// Latencies: FMA 4, integer multiply 3, floating add 2, integer add 1,
+// shuffle 2, permute 3, a store and a load of one place 11.
+const counts core_latency = {4, 3, 2, 1, 2, 3, 11, 0};
+
+TEST_P(BenchTickOpsChain, GrowthPerIteration)
+{
+    const std::string text = std::string("0000000000000000 <f()>:\n") + GetParam().loop + "  fe:\tjne    10 <f()+0x10>\n";
+    const auto f = tick_ops::parse_disassembly(text);
+    const auto &code = f.at("f()");
+    const tick_ops::loop whole{0, code.size() - 1};
+    EXPECT_NEAR(tick_ops::chain_cycles(code, whole, core_latency), GetParam().cycles, 1e-9) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, BenchTickOpsChain,
+    testing::Values(
+        chain_case{"an FMA into its own accumulator", "  10:\tvfmadd231ps %zmm1,%zmm2,%zmm3\n", 4},
+        chain_case{"a value used but not carried adds nothing",
+                   "  10:\tvfmadd231ps %zmm1,%zmm2,%zmm3\n  16:\tvaddps %zmm3,%zmm4,%zmm5\n"
+                   "  1c:\tvmovaps %zmm5,%zmm6\n",
+                   4},
+        chain_case{"an add, then an FMA back into its source",
+                   "  10:\tvaddps %zmm0,%zmm1,%zmm2\n  16:\tvfmadd231ps %ymm2,%ymm3,%ymm0\n", 6},
+        chain_case{"a register move takes no time",
+                   "  10:\tvpaddd %zmm0,%zmm1,%zmm2\n  16:\tvmovdqa64 %zmm2,%zmm0\n", 1},
+        chain_case{"a value spilled and reloaded: the round trip",
+                   "  10:\tvmovaps 0x40(%rsp),%zmm0\n  18:\tvaddps %zmm1,%zmm0,%zmm0\n"
+                   "  1e:\tvmovaps %zmm0,0x40(%rsp)\n",
+                   13},
+        chain_case{"a zeroing idiom depends on nothing",
+                   "  10:\tvpxord %zmm0,%zmm0,%zmm0\n  16:\tvaddps %zmm1,%zmm0,%zmm0\n", 0},
+        chain_case{"merge masking reads the destination",
+                   "  10:\tvpshufd $0x1b,%zmm1,%zmm0{%k1}\n  17:\tvpaddd %zmm0,%zmm2,%zmm1\n", 3},
+        chain_case{"zero masking does not",
+                   "  10:\tvpshufd $0x1b,%zmm1,%zmm0{%k1}{z}\n  17:\tvpaddd %zmm0,%zmm2,%zmm1\n", 3},
+        chain_case{"the loads of a moving pointer are no chain; its counter is",
+                   "  10:\tvmovaps 0x40(%rax),%zmm0\n  17:\tvaddps %zmm1,%zmm0,%zmm0\n"
+                   "  1d:\tvmovaps %zmm0,-0x40(%rax)\n  24:\tadd    $0x40,%rax\n  28:\tcmp    %rax,%rcx\n",
+                   1}));
 
 struct bound_case {
     const char *what;
