@@ -19,7 +19,7 @@
 //   - unless --no-largest, every vector path's batch over the arrays of
 //     1,000,000 digits and of the largest count (56.5 million cells).
 // and prints the tables, or with --records the lines that bench/record keeps
-// (their format is in bench/record).
+// (the header of bench/record's results file names their fields).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

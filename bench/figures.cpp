@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "tick_ops.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,6 +54,27 @@ struct Results {
         double total, t1, s1, t2, s2, kb;
     };
     std::map<std::string, Rate> rate;            // by form
+    // bench/bound's records: the pipes of each vector set's width, each
+    // kernel's row, and the batch functions over the largest count's array.
+    struct Pipes {
+        tick_ops::counts rates{}, latency{};
+    };
+    std::map<std::string, Pipes> pipes;          // by set
+    std::vector<std::string> pipes_order;
+    struct Bound {
+        std::string form, set, kind;
+        long block, registers, first, end;
+        double ns, ghz;
+        tick_ops::counts ops{};
+        double chain;
+    };
+    std::vector<Bound> bounds;
+    struct Largest {
+        std::string form, set;
+        long steps, small_cells, large_cells;
+        double small_ns, large_ns;
+    };
+    std::vector<Largest> largest;                // each form's paths widest first
 };
 
 Results read_results(const fs::path &path, const std::string &shown)
@@ -96,6 +119,34 @@ Results read_results(const fs::path &path, const std::string &shown)
                 rate.t2 <= rate.t1 || rate.s2 <= rate.s1)
                 throw failure(shown + ": bad record: " + line);
             r.rate[form] = rate;
+        } else if (kind == "clock") {
+            // bench/bound's clock at its start and end; each row has its own
+        } else if (kind == "pipes") {
+            std::string set;
+            Results::Pipes p;
+            words >> set;
+            for (double &v : p.rates)
+                words >> v;
+            for (int k = 0; k < tick_ops::store; k++)
+                words >> p.latency[k];
+            if (!words)
+                throw failure(shown + ": bad record: " + line);
+            r.pipes[set] = p;
+            r.pipes_order.push_back(set);
+        } else if (kind == "bound") {
+            Results::Bound b;
+            words >> b.form >> b.set >> b.kind >> b.block >> b.registers >> b.first >> b.end >> b.ns >> b.ghz;
+            for (double &v : b.ops)
+                words >> v;
+            words >> b.chain;
+            if (!words || b.registers <= 0 || b.end <= b.first)
+                throw failure(shown + ": bad record: " + line);
+            r.bounds.push_back(b);
+        } else if (kind == "largest") {
+            Results::Largest x;
+            if (!(words >> x.form >> x.set >> x.steps >> x.small_cells >> x.large_cells >> x.small_ns >> x.large_ns))
+                throw failure(shown + ": bad record: " + line);
+            r.largest.push_back(x);
         } else {
             std::string rest;
             std::getline(words >> std::ws, rest);
@@ -145,6 +196,44 @@ double largest_seconds(const Results &r, const std::string &form)
 {
     const Results::Rate &x = rate_of(r, form);
     return x.total * (x.t2 - x.t1) / (x.s2 - x.s1);
+}
+
+// The form's widest vector path over the largest count's array, from
+// bench/bound's records; null where the run has none.
+const Results::Largest *largest_batch(const Results &r, const std::string &form)
+{
+    for (const Results::Largest &x : r.largest)
+        if (x.form == form)
+            return &x;
+    return nullptr;
+}
+
+// Whether every form has it: the README's largest count then comes from it.
+bool largest_measured(const Results &r)
+{
+    for (const char *f : forms)
+        if (largest_batch(r, f) == nullptr)
+            return false;
+    return true;
+}
+
+// The whole run at the largest count: its steps times its cells times the
+// cost of an update measured there.
+double whole_run_seconds(const Results::Largest &x)
+{
+    return double(largest) * double(x.large_cells) * x.large_ns * 1e-9;
+}
+
+double largest_batch_seconds(const Results &r, const std::string &form)
+{
+    return whole_run_seconds(*largest_batch(r, form));
+}
+
+// The README's time of the largest count: from the cost per update where
+// the run measured it, else from the progress line's rate.
+double largest_run_seconds(const Results &r, const std::string &form)
+{
+    return largest_measured(r) ? largest_batch_seconds(r, form) : largest_seconds(r, form);
 }
 
 double steps_per_second(const Results &r, const std::string &form)
@@ -232,7 +321,7 @@ std::pair<double, double> over_forms(F figure)
 std::string quiet_span(const Results &r, long n)
 {
     const auto [low, high] = over_forms([&](const char *f) {
-        return n == largest ? largest_seconds(r, f) : time_of(r, "quiet", f, n);
+        return n == largest ? largest_run_seconds(r, f) : time_of(r, "quiet", f, n);
     });
     return span(duration(low), duration(high));
 }
@@ -390,13 +479,21 @@ void readme(const Results &r, regions &out)
             table += std::string(" ") + duration(time_of(r, "quiet", f, n)) + " |";
         table += "\n";
     }
-    table += "| 16,953,818, the largest (from the rate) |";
+    const bool measured = largest_measured(r);
+    table += measured ? "| 16,953,818, the largest (from the cost per update) |" : "| 16,953,818, the largest (from the rate) |";
     for (const char *f : forms)
-        table += std::string(" ") + duration(largest_seconds(r, f)) + " |";
-    table += "\n\n" + run_note(r) +
-             " 10,000 to 300,000 digits: the median of 3 runs; 1,000,000: one run each; the largest count: "
-             "the printing program's rate of steps in the first minute of a run, read from its progress line, "
-             "times the steps of the whole run (the quiet program computes the same way).";
+        table += std::string(" ") + duration(largest_run_seconds(r, f)) + " |";
+    table += "\n\n" + run_note(r) + " 10,000 to 300,000 digits: the median of 3 runs; 1,000,000: one run each; ";
+    if (measured) {
+        const auto [low, high] = over_forms([&](const char *f) { return largest_seconds(r, f); });
+        table += "the largest count: its steps times its cells times the nanoseconds per cell update of the form's "
+                 "batch function, measured over an array of that count (bench/bound), the path the programs choose "
+                 "(the printing programs' progress lines give " +
+                 span(duration(low), duration(high)) + " from their rate of steps in the first minute).";
+    } else {
+        table += "the largest count: the printing program's rate of steps in the first minute of a run, read from "
+                 "its progress line, times the steps of the whole run (the quiet program computes the same way).";
+    }
     out["readme-times"] = table;
 
     double kb_low = 1e30, kb_high = 0, big_low = 1e30, big_high = 0;
@@ -415,6 +512,88 @@ void readme(const Results &r, regions &out)
               " MB at 1,000,000 digits, and " + span(megabytes(big_low), megabytes(big_high)) +
               " MB in the first minute at the largest count, when the whole array is in use.";
     out["readme-memory"] = memory;
+}
+
+// A count of operations as short as it is exact to two decimals: 4, 1.12.
+std::string ops_figure(double v)
+{
+    std::string text = format("%.2f", v);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// bench/bound's table: the pipes of this core, then each kernel's cycles
+// per update against the bound of its steady tick.
+void bound_table(const Results &r, regions &out)
+{
+    std::string table = "| set | FMA, multiply | integer multiply | floating add | integer add, logic | shuffle | "
+                        "permute | load | store |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const std::string &set : r.pipes_order) {
+        const Results::Pipes &p = r.pipes.at(set);
+        table += "| " + set + " |";
+        for (int k = 0; k < tick_ops::kinds; k++) {
+            table.append(" ").append(format("%.1f", p.rates[k]));
+            if (k != tick_ops::store)
+                table.append(" (").append(format("%.0f", p.latency[k])).append(")");
+            table.append(" |");
+        }
+        table += "\n";
+    }
+    table += "\nOps per cycle of each kind, in brackets the latency in cycles (load: a store and a load of the same "
+             "place).\n\n";
+    table += "| form | set | block | ns per update | cycles per update | per register and tick: multiply, add, "
+             "shuffle, load, store | bound per tick: pipes, chain | set by | bound per update | % of bound |\n"
+             "|---|---|---|---:|---:|---|---:|---|---:|---:|\n";
+    for (const Results::Bound &b : r.bounds) {
+        const auto pipes = r.pipes.find(b.set);
+        if (pipes == r.pipes.end())
+            throw failure(r.file + ": no pipes of " + b.set + " for the bound of " + b.form);
+        const double cycles = b.ns * b.ghz;
+        table += "| " + b.form + " | " + b.set + " | " + b.kind + ", " + std::to_string(b.block) + " cells | " +
+                 format("%.4f", b.ns) + " | " + format("%.3f", cycles) + " |";
+        if (b.chain < 0) {
+            table += " no steady tick found | | | | |\n";
+            continue;
+        }
+        const double n = double(b.registers);
+        table += " " + ops_figure((b.ops[tick_ops::fma] + b.ops[tick_ops::imul]) / n) + ", " + ops_figure((b.ops[tick_ops::fadd] + b.ops[tick_ops::alu]) / n) +
+                 ", " + ops_figure((b.ops[tick_ops::shuffle] + b.ops[tick_ops::permute]) / n) + ", " + ops_figure(b.ops[tick_ops::load] / n) + ", " +
+                 ops_figure(b.ops[tick_ops::store] / n) + " |";
+        const tick_ops::bound pipe = tick_ops::bound_of(b.ops, pipes->second.rates);
+        const double most = std::max(pipe.cycles, b.chain);
+        table += " " + format("%.1f", pipe.cycles) + ", " + format("%.1f", b.chain) + " | " +
+                 (b.chain > pipe.cycles ? std::string("chain") : std::string(pipe.group)) + " | " +
+                 format("%.3f", most / double(b.block)) + " | " + format("%.0f", 100 * most / double(b.block) / cycles) +
+                 " % |\n";
+    }
+    table += "\n" + run_note(r) +
+             " bench/bound: nanoseconds per update of the batch function, best of 5 batches of 16,384 steps, "
+             "float blocks over the array of 30,000 digits, the blocks above them over about 160,000 cells above "
+             "the float range (the difference of two arrays); cycles at the clock it measured for each row "
+             "(a chain of dependent scalar adds).";
+    out["bound"] = table;
+}
+
+// bench/bound's batches over the largest count's array beside those over
+// 1,000,000 digits' array.
+void largest_batches(const Results &r, regions &out)
+{
+    std::string table = "| form | path | steps per batch | 1,000,000 digits' array | the largest count's array | "
+                        "ratio | whole run at that cost |\n|---|---|---:|---:|---:|---:|---:|\n";
+    for (const Results::Largest &x : r.largest)
+        table += "| " + x.form + " | " + x.set + " | " + count(double(x.steps)) + " | " + format("%.4f", x.small_ns) +
+                 " ns | " + format("%.4f", x.large_ns) + " ns | " + format("%.3f", x.large_ns / x.small_ns) + " | " +
+                 duration(whole_run_seconds(x)) + " |\n";
+    const Results::Largest &first = r.largest.front();
+    table += "\n" + run_note(r) + " bench/bound: nanoseconds per cell update of each form's vector paths, widest "
+             "first (the first is the one the programs choose), over a random valid state of " +
+             count(double(first.small_cells)) + " cells and of " + count(double(first.large_cells)) +
+             "; the widest path the best of 2 batches (3 over the smaller array), the others one batch (2 over the "
+             "smaller).";
+    out["largest-batch"] = table;
 }
 
 void performance(const Results &r, regions &out)
@@ -447,6 +626,10 @@ void performance(const Results &r, regions &out)
     rates += "\nThe rate is that of the run's first minute (from 5 seconds after the start to the last line "
              "before it was stopped), of the same run as the README's table.";
     out["largest"] = rates;
+    if (!r.largest.empty())
+        largest_batches(r, out);
+    if (!r.bounds.empty())
+        bound_table(r, out);
 
     // The benchmark: the quiet programs against the two others.
     std::string bench = "| N | plain loop | radix 10⁴ | pi_buffer_quiet | pi_stream_quiet | pi_text_quiet |\n"
