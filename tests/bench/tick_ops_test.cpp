@@ -3,6 +3,7 @@
 // model.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "bench/tick_ops.h"
@@ -23,6 +24,11 @@ struct kinds_case {
     const char *text;
     counts want;  // fma, imul, fadd, alu, shuffle, permute, load, store
 };
+
+void PrintTo(const kinds_case &c, std::ostream *out)
+{
+    *out << c.text;
+}
 
 class BenchTickOpsKinds : public testing::TestWithParam<kinds_case> {};
 
@@ -170,6 +176,11 @@ struct chain_case {
     double cycles;
 };
 
+void PrintTo(const chain_case &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 class BenchTickOpsChain : public testing::TestWithParam<chain_case> {};
 
 // Latencies: FMA 4, integer multiply 3, floating add 2, integer add 1,
@@ -218,6 +229,11 @@ struct bound_case {
     double cycles;
     const char *group;
 };
+
+void PrintTo(const bound_case &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class BenchTickOpsBound : public testing::TestWithParam<bound_case> {};
 
