@@ -11,16 +11,19 @@ namespace {
 // [form] begin
 // Sixteen float lanes with nearest_fused (float range to cell 220,752), above
 // them sixteen int32 lanes, faster than the eight doubles they replace.
-// Registers per block: of the 32 of x86-64 a wide range is about as fast, of
-// the 8 of i686 3 or 4 are best (re-measure with sweep_study, bench/compare,
-// and the windows-x86 build under Wine).
+// Registers per block: of the 32 of x86-64 a wide range is about as fast; of
+// the 8 of i686, the more the faster for both kinds despite the spills, up to
+// the most whose ramp the carry buffer's padding covers (the windows-x86
+// quiet programs timed under Wine, builds differing in one count run in turn
+// on one core; re-measure with sweep_study, bench/compare, and the
+// windows-x86 build under Wine).
 constexpr quotient_rule avx512_float_rule = quotient_rule::nearest_fused;
 #ifdef __x86_64__
 constexpr int avx512_float_registers = 8, avx512_float_vectors = 1;
 constexpr int avx512_int32_registers = 10, avx512_int32_vectors = 1;
 #else
-constexpr int avx512_float_registers = 4, avx512_float_vectors = 1;
-constexpr int avx512_int32_registers = 4, avx512_int32_vectors = 1;
+constexpr int avx512_float_registers = 16, avx512_float_vectors = 1;
+constexpr int avx512_int32_registers = 16, avx512_int32_vectors = 1;
 #endif
 // [form] end
 

@@ -13,14 +13,17 @@ namespace {
 // nearest_fused would take the float blocks up to cell 220,752, but its
 // per-cell constant 9i makes each float tick slower: it loses where every
 // cell is float (up to 32,264 digits) and gains only above. Registers per
-// block as for SSE2; re-measure with bench/run or sweep_study.
+// block as for SSE2; re-measure with bench/run or sweep_study. On i686 the
+// counts of each kind are the fastest of the windows-x86 quiet programs timed
+// under Wine, builds differing in one count run in turn on one core.
 constexpr quotient_rule avx2_float_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
 constexpr int avx2_float_registers = 10, avx2_float_vectors = 1;
+constexpr int avx2_int32_registers = avx2_float_registers, avx2_int32_vectors = 1;
 #else
 constexpr int avx2_float_registers = 12, avx2_float_vectors = 1;
+constexpr int avx2_int32_registers = 24, avx2_int32_vectors = 1;
 #endif
-constexpr int avx2_int32_registers = avx2_float_registers, avx2_int32_vectors = 1;
 // [form] end
 
 // Eight float lanes with a fused multiply-add.

@@ -12,14 +12,17 @@ namespace {
 // Sixteen float lanes with floor_half_down_fused: its y = x + 1/2 needs no
 // per-cell constant, and its range ends only 5,660 cells short of
 // nearest_fused's; above them sixteen int32 lanes. Registers per block as for
-// SSE2 (re-measure with bench/run or bench/compare).
+// SSE2 (re-measure with bench/run or bench/compare); on i686, for both kinds,
+// the most whose ramp the carry buffer's padding covers, the fastest of the
+// windows-x86 quiet programs timed under Wine with builds differing in one
+// count run in turn on one core.
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
 constexpr int avx512_float_registers = 8, avx512_float_vectors = 1;
 constexpr int avx512_int32_registers = 10, avx512_int32_vectors = 1;
 #else
-constexpr int avx512_float_registers = 6, avx512_float_vectors = 1;
-constexpr int avx512_int32_registers = 6, avx512_int32_vectors = 1;
+constexpr int avx512_float_registers = 16, avx512_float_vectors = 1;
+constexpr int avx512_int32_registers = 16, avx512_int32_vectors = 1;
 #endif
 // [form] end
 

@@ -12,13 +12,16 @@ namespace {
 // floor_half, the floor taken by truncation. Registers per block: more than
 // the eight vector registers of 32-bit x86 hold still pays, since the latency
 // of a tick hides behind more independent registers while spills are cheap
-// loads and stores in the first-level cache (re-measure with bench/run).
+// loads and stores in the first-level cache (re-measure with bench/run). On
+// i686 the count is the fastest of the windows-x86 quiet programs timed under
+// Wine, builds differing in one count run in turn on one core, for the float
+// and the double blocks alike.
 constexpr quotient_rule sse2_float_rule = quotient_rule::floor_half;
 constexpr quotient_rule sse2_double_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
 constexpr int sse2_float_registers = 10, sse2_float_vectors = 1;
 #else
-constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;
+constexpr int sse2_float_registers = 16, sse2_float_vectors = 1;
 #endif
 constexpr int sse2_double_registers = sse2_float_registers, sse2_double_vectors = 1;
 // [form] end

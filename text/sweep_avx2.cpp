@@ -13,10 +13,17 @@ namespace {
 // them eight int32 lanes. Registers per block: more than the set has, since a
 // few spills cost less than a tick that waits for the latency of the one
 // before (re-measure with sweep_study, and the windows-x86 build under Wine);
-// ten int32 chains in flight beat eight.
+// ten int32 chains in flight beat eight. On i686 the counts of each kind are
+// the fastest of the windows-x86 quiet programs timed under Wine, builds
+// differing in one count run in turn on one core.
 constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
+#ifdef __x86_64__
 constexpr int avx2_float_registers = 8, avx2_float_vectors = 1;
 constexpr int avx2_int32_registers = 10, avx2_int32_vectors = 1;
+#else
+constexpr int avx2_float_registers = 16, avx2_float_vectors = 1;
+constexpr int avx2_int32_registers = 24, avx2_int32_vectors = 1;
+#endif
 // [form] end
 
 // Eight float lanes with a fused multiply-add.

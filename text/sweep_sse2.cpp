@@ -12,10 +12,18 @@ namespace {
 // nearest_unfused (float range to cell 110,375). Registers per block: more
 // than the set has, since a few spills cost less than a tick that waits for
 // the one before (re-measure with the windows-x86 build's sweep_study.exe).
+// On i686 the counts of each kind are the fastest of the windows-x86 quiet
+// programs timed under Wine, builds differing in one count run in turn on
+// one core.
 constexpr quotient_rule sse2_float_rule = quotient_rule::nearest_unfused;
 constexpr quotient_rule sse2_double_rule = quotient_rule::nearest_unfused;
+#ifdef __x86_64__
 constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;
 constexpr int sse2_double_registers = 8, sse2_double_vectors = 1;
+#else
+constexpr int sse2_float_registers = 10, sse2_float_vectors = 1;
+constexpr int sse2_double_registers = 16, sse2_double_vectors = 1;
+#endif
 // [form] end
 
 // Four float lanes, no fused multiply-add: mul_add rounds twice.

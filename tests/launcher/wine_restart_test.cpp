@@ -1,9 +1,9 @@
-// A program that Wine failed to start runs again, twice at most, and only
-// then: a fake wine fails the first FAKE_FAILS starts in the manner of
-// FAKE_KIND (a counter file in the case folder keeps count), then runs its
-// arguments. Every case runs through cmake/wine-env, which notes each new
-// start on standard error, and through run_child_restarting, which notes it
-// on the log it is given.
+// A program that Wine failed to start, or failed as it ended, runs again,
+// twice at most in all, and only then: a fake wine fails the first
+// FAKE_FAILS starts in the manner of FAKE_KIND (a counter file in the case
+// folder keeps count), then runs its arguments. Every case runs through
+// cmake/wine-env, which notes each new start on standard error, and through
+// run_child_restarting, which notes it on the log it is given.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -26,18 +26,28 @@ namespace {
 const std::string wine_message =
     "Application could not be started, or no application associated with the specified file.\n"
     "ShellExecuteEx failed: Internal error.\r\n\n";
+// What Wine's Linux side writes when it fails as the program ends (exit code 127).
+const std::string loader_line = "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion `i < nloaded' failed!";
 
 // The fake wine. Kinds of failure: "start" (Wine's start failure), "slow"
 // (the same after 0.7 s), "noisy" (the same with a line on standard error),
 // "code" (the same with exit code 2), "other" (another text on standard
 // output, exit code 1), "extra" (Wine's message followed by more output),
-// "silent" (exit code 1 and no output).
+// "silent" (exit code 1 and no output); at the end, after the program ran:
+// "exit" (its standard error dropped, the loader's line there instead, exit
+// code 127), "exit_noisy" (the line after the program's own standard
+// error), "exit_other" (another check of the loader failing); "mixed" (a
+// start failure first, then "exit").
 const char fake_wine[] = R"(#!/bin/sh
 n=$(cat count 2>/dev/null || echo 0)
 n=$((n + 1))
 echo "$n" >count
 if [ "$n" -le "$FAKE_FAILS" ]; then
     message='Application could not be started, or no application associated with the specified file.\nShellExecuteEx failed: Internal error.\r\n\n'
+    loader='Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion `i < nloaded'"'"' failed!'
+    if [ "$FAKE_KIND" = mixed ]; then
+        if [ "$n" = 1 ]; then FAKE_KIND=start; else FAKE_KIND=exit; fi
+    fi
     case $FAKE_KIND in
         start) printf "$message"; exit 1 ;;
         slow)  sleep 0.7; printf "$message"; exit 1 ;;
@@ -46,6 +56,9 @@ if [ "$n" -le "$FAKE_FAILS" ]; then
         other) printf 'Invalid # digits: x\n'; exit 1 ;;
         extra) printf "$message"; printf '31415\n'; exit 1 ;;
         silent) exit 1 ;;
+        exit) "$@" 2>/dev/null; echo "$loader" >&2; exit 127 ;;
+        exit_noisy) "$@"; echo "$loader" >&2; exit 127 ;;
+        exit_other) "$@" 2>/dev/null; echo 'Inconsistency detected by ld.so: rtld.c: 1300: dl_main: Assertion `x'"'"' failed!' >&2; exit 127 ;;
     esac
 fi
 exec "$@"
@@ -59,7 +72,8 @@ struct RestartCase {
     int fails;                       // starts that fail
     std::string kind;                // how they fail (see fake_wine)
     int starts;                      // expected starts
-    int restarts;                    // expected notes of a new start
+    int restarts;                    // expected notes of a new start (the first after a
+                                     // start failure for "mixed")
     std::string out;                 // expected ending: standard output, error, exit code
     std::optional<std::string> err;  // nullopt: not checked
     int code;
@@ -83,6 +97,25 @@ const RestartCase cases[] = {
     {"silent_failure_final",  1, "silent", 1, 0, "",           "",   1},
     // Wine's message cannot be seen: the program keeps its closed standard output.
     {"closed_stdout_once",    1, "start",  1, 0, "", std::nullopt, 1, pitest::Stdout::closed},
+    // The program ran, and Wine failed at its end: it runs again.
+    {"exit_failure_once",     1, "exit",   2, 1, ran,          note, 3},
+    {"exit_failure_twice",    2, "exit",   3, 2, ran,          note, 3},
+    {"exit_failure_always",   5, "exit",   3, 2, ran,          loader_line + "\n", 127},
+    // The program's own standard error beside the line: nothing is known of it.
+    {"exit_failure_with_stderr", 1, "exit_noisy", 1, 0, ran,   note + loader_line + "\n", 127},
+    {"exit_failure_other_check", 1, "exit_other", 1, 0, ran,
+     "Inconsistency detected by ld.so: rtld.c: 1300: dl_main: Assertion `x' failed!\n", 127},
+    // Both kinds draw on the same two new starts.
+    {"start_then_exit_failure", 2, "mixed", 3, 2, ran,         note, 3},
+    {"start_then_exit_always",  5, "mixed", 3, 2, ran,         loader_line + "\n", 127},
+};
+
+// The runner alone: it reads standard error whatever became of standard
+// output, where cmake/wine-env leaves a program with a closed standard
+// output to itself (closed_stdout_once). Standard error is dash's note of
+// the failed write and the program's.
+const RestartCase runner_cases[] = {
+    {"exit_failure_closed_stdout", 1, "exit", 2, 1, "", std::nullopt, 3, pitest::Stdout::closed},
 };
 
 void PrintTo(const RestartCase &c, std::ostream *os)
@@ -98,6 +131,13 @@ void PrintTo(Restarter r, std::ostream *os)
 }
 
 using Param = std::tuple<RestartCase, Restarter>;
+
+// Whether the k-th new start (from 0) of case c follows a failure at the
+// program's end rather than a start failure.
+bool after_exit_failure(const RestartCase &c, std::size_t k)
+{
+    return c.kind == "exit" || (c.kind == "mixed" && k > 0);
+}
 
 class WineRestart : public ::testing::TestWithParam<Param> {};
 
@@ -139,21 +179,31 @@ TEST_P(WineRestart, Run)
         child.argv = {PI_WINE_ENV, (folder.path / "prefix").string(), "wine"};
         child.argv.insert(child.argv.end(), program.begin(), program.end());
         r = pitest::run_child(child);
-        notes = take_lines(r.err, "wine-env: Wine failed to start");
+        notes = take_lines(r.err, "wine-env: Wine failed ");
     } else {
         child.argv = {(bin / "wine").string()};
         child.argv.insert(child.argv.end(), program.begin(), program.end());
         std::ostringstream log;
-        r = pitest::run_child_restarting(child, 2, log);
+        int reruns = 0;
+        r = pitest::run_child_restarting(child, 2, log, [&] { reruns++; });
         std::string logged = log.str();
-        notes = take_lines(logged, "Wine failed to start the program");
+        notes = take_lines(logged, "Wine failed ");
         EXPECT_EQ(logged, "") << "log";
+        int expected_reruns = 0;
+        for (int k = 0; k < c.restarts; k++)
+            expected_reruns += after_exit_failure(c, static_cast<std::size_t>(k)) ? 1 : 0;
+        EXPECT_EQ(reruns, expected_reruns) << "calls to put back the folder before a run anew";
     }
 
     EXPECT_EQ(pitest::read_file(folder.path / "count"), std::to_string(c.starts) + "\n") << "starts";
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(c.restarts));
     for (std::size_t i = 0; i < notes.size(); i++) {
-        EXPECT_NE(notes[i].find("(ShellExecuteEx failed: Internal error.)"), std::string::npos) << notes[i];
+        if (after_exit_failure(c, i)) {
+            EXPECT_NE(notes[i].find(" ended (" + loader_line + ")"), std::string::npos) << notes[i];
+        } else {
+            EXPECT_NE(notes[i].find(" to start "), std::string::npos) << notes[i];
+            EXPECT_NE(notes[i].find("(ShellExecuteEx failed: Internal error.)"), std::string::npos) << notes[i];
+        }
         EXPECT_NE(notes[i].find("started again (" + std::to_string(i + 1) + " of 2)"), std::string::npos)
             << notes[i];
     }
@@ -173,6 +223,9 @@ std::string param_name(const ::testing::TestParamInfo<Param> &info)
 INSTANTIATE_TEST_SUITE_P(Cases, WineRestart,
                          ::testing::Combine(::testing::ValuesIn(cases),
                                             ::testing::Values(Restarter::wine_env, Restarter::runner)),
+                         param_name);
+INSTANTIATE_TEST_SUITE_P(RunnerCases, WineRestart,
+                         ::testing::Combine(::testing::ValuesIn(runner_cases), ::testing::Values(Restarter::runner)),
                          param_name);
 
 }  // namespace

@@ -71,7 +71,8 @@ std::string with_eol(const std::string &text)
 }
 
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
-           bool memory_limit, const std::vector<std::string> &env, std::chrono::milliseconds time_limit)
+           bool memory_limit, const std::vector<std::string> &env, std::chrono::milliseconds time_limit,
+           const std::function<void()> &before_rerun)
 {
     const Child child{.argv = argv,
                       .cwd = cwd,
@@ -79,10 +80,11 @@ Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout 
                       .stdout_to = stdout_to,
                       .address_space = memory_limit ? memory_limit_bytes : 0,
                       .time_limit = time_limit.count() != 0 ? time_limit : child_time_limit};
-    // Windows programs run under Wine, which now and then fails to start one;
-    // the launcher (cmake/wine-env --once) leaves the restart to this side.
+    // Windows programs run under Wine, which now and then fails to start one
+    // or fails as one ends; the launcher (cmake/wine-env --once) leaves the
+    // restart to this side.
     if (options().windows)
-        return run_child_restarting(child, wine_restarts, std::cerr);
+        return run_child_restarting(child, wine_restarts, std::cerr, before_rerun);
     return run_child(child);
 }
 
@@ -109,10 +111,23 @@ void BlackBox::check(const Case &c)
 
     CaseFolder folder;
     const fs::path file = folder.path / "out.txt";
-    if (c.before)
-        write_file(file, with_eol(*c.before));
-    for (const FolderEntry &link : c.links)
-        fs::create_symlink(link.content, folder.path / link.name);
+    // The folder as the case starts, made again for a program run anew
+    // after Wine failed at its end: the first run may have written FILE.
+    const auto set_up = [&](bool again) {
+        if (again) {
+            std::vector<fs::path> entries;
+            for (const auto &entry : fs::directory_iterator(folder.path))
+                entries.push_back(entry.path());
+            for (const fs::path &entry : entries)
+                fs::remove_all(entry);
+            fs::create_directory(folder.path / "folder");
+        }
+        if (c.before)
+            write_file(file, with_eol(*c.before));
+        for (const FolderEntry &link : c.links)
+            fs::create_symlink(link.content, folder.path / link.name);
+    };
+    set_up(false);
 
     std::vector<std::string> argv;
     if (!c.closed.empty() || c.open_files != 0) {
@@ -136,7 +151,8 @@ void BlackBox::check(const Case &c)
     // A timed run that overruns is ended at twice its limit.
     const auto limit = std::chrono::milliseconds(o.launcher.empty() ? c.within_ms : 10 * c.within_ms);
     const auto start = std::chrono::steady_clock::now();
-    Result r = run(argv, folder.path.string(), c.stdout_to, c.memory_limit, c.env, 2 * limit);
+    Result r = run(argv, folder.path.string(), c.stdout_to, c.memory_limit, c.env, 2 * limit,
+                   [&] { set_up(true); });
     const auto took = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(r.code, c.code);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -76,10 +77,13 @@ Options &options();
 // Runs argv (argv[0] the program) in folder cwd with the test's environment
 // and the entries of env, under a time limit (time_limit, or a default of
 // minutes when it is zero); with memory_limit, under a small address-space
-// limit too.
+// limit too. A Windows program that Wine fails to start, or fails at its
+// end, runs again (see run_child_restarting); before_rerun puts back the
+// folder as the program found it.
 Result run(const std::vector<std::string> &argv, const std::string &cwd, Stdout stdout_to,
            bool memory_limit, const std::vector<std::string> &env,
-           std::chrono::milliseconds time_limit = std::chrono::milliseconds(0));
+           std::chrono::milliseconds time_limit = std::chrono::milliseconds(0),
+           const std::function<void()> &before_rerun = {});
 
 // A fresh folder for one case, holding the subfolder "folder"; removed again
 // when the case ends.

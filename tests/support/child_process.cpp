@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <regex>
 #include <stdexcept>
 
 extern char **environ;
@@ -186,20 +187,41 @@ bool wine_start_failure(const Result &r, std::chrono::steady_clock::duration too
     return rest.empty() || rest == "\n" || rest == "\r\n";
 }
 
-Result run_child_restarting(const Child &child, int restarts, std::ostream &log)
+bool wine_exit_failure(const Result &r)
+{
+    static const std::regex line(
+        "Inconsistency detected by ld\\.so: dl-fini\\.c: [0-9]+: _dl_fini: Assertion .* failed!\n?");
+    return std::regex_match(r.err, line);
+}
+
+Result run_child_restarting(const Child &child, int restarts, std::ostream &log,
+                            const std::function<void()> &before_rerun)
 {
     for (int restart = 1;; restart++) {
         const auto start = std::chrono::steady_clock::now();
         Result r = run_child(child);
-        if (restart > restarts || !wine_start_failure(r, std::chrono::steady_clock::now() - start))
+        if (restart > restarts)
             return r;
-        const std::size_t first_end = r.out.find('\n');
-        std::string reason = r.out.substr(first_end + 1, r.out.find('\n', first_end + 1) - first_end - 1);
-        if (!reason.empty() && reason.back() == '\r')
-            reason.pop_back();
-        log << "Wine failed to start the program (" << reason << "), started again (" << restart << " of "
-            << restarts << ")\n"
-            << std::flush;
+        if (wine_start_failure(r, std::chrono::steady_clock::now() - start)) {
+            const std::size_t first_end = r.out.find('\n');
+            std::string reason = r.out.substr(first_end + 1, r.out.find('\n', first_end + 1) - first_end - 1);
+            if (!reason.empty() && reason.back() == '\r')
+                reason.pop_back();
+            log << "Wine failed to start the program (" << reason << "), started again (" << restart << " of "
+                << restarts << ")\n"
+                << std::flush;
+        } else if (wine_exit_failure(r)) {
+            std::string reason = r.err;
+            if (!reason.empty() && reason.back() == '\n')
+                reason.pop_back();
+            log << "Wine failed as the program ended (" << reason << "), started again (" << restart << " of "
+                << restarts << ")\n"
+                << std::flush;
+            if (before_rerun)
+                before_rerun();
+        } else {
+            return r;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,11 +48,23 @@ Result run_child(const Child &child);
 // with at most a blank line after them (cmake/wine-env checks the same).
 bool wine_start_failure(const Result &r, std::chrono::steady_clock::duration took);
 
+// Wine's Linux side now and then fails as the program ends: the dynamic
+// loader's check in _dl_fini fails and writes one line on standard error,
+// "Inconsistency detected by ld.so: dl-fini.c: LINE: _dl_fini: Assertion
+// `...' failed!", and the process exits with 127 whatever the program's own
+// code was. True when r's standard error is that line and nothing else, so
+// that the program wrote nothing there (cmake/wine-env checks the same).
+bool wine_exit_failure(const Result &r);
+
 // Runs the child like run_child, and starts it again, at most `restarts`
-// times, while its run is Wine's start failure; each new start is noted on
-// log as "Wine failed to start the program (...), started again (k of N)".
-// Any other ending is final.
-Result run_child_restarting(const Child &child, int restarts, std::ostream &log);
+// times in all, while its run is Wine's start failure or Wine's failure at
+// the program's end; each new start is noted on log as "Wine failed to
+// start the program (...), started again (k of N)" or "Wine failed as the
+// program ended (...), started again (k of N)". Before a new start after a
+// failure at the end, where the program had run, before_rerun (if given)
+// puts back what the run found. Any other ending is final.
+Result run_child_restarting(const Child &child, int restarts, std::ostream &log,
+                            const std::function<void()> &before_rerun = {});
 
 // The test's own environment with the entries of extra (NAME=value), each
 // in place of an entry of the same name.
