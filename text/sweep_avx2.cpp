@@ -15,8 +15,8 @@ namespace {
 // before (re-measure with sweep_study, and the windows-x86 build under Wine);
 // ten int32 chains in flight beat eight.
 constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
-constexpr int avx2_float_registers = 8, avx2_float_vectors = 1;
-constexpr int avx2_int32_registers = 10, avx2_int32_vectors = 1;
+constexpr int avx2_float_registers = 8;
+constexpr int avx2_int32_registers = 10;
 // [form] end
 
 // Eight float lanes with a fused multiply-add.
@@ -24,7 +24,7 @@ struct avx2_float {
     using elem = float;
     using vec = __m256;
     using ivec = int32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8, registers = avx2_float_registers, vectors = avx2_float_vectors;
+    static constexpr int lanes = 8, registers = avx2_float_registers;
     static constexpr quotient_rule rule = avx2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
@@ -39,7 +39,7 @@ struct avx2_int32 {
     using vec = int32_t __attribute__((vector_size(32)));
     using uvec = uint32_t __attribute__((vector_size(32)));
     using ivec = vec;
-    static constexpr int lanes = 8, registers = avx2_int32_registers, vectors = avx2_int32_vectors;
+    static constexpr int lanes = 8, registers = avx2_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.
