@@ -9,12 +9,14 @@ namespace buffer {
 namespace {
 
 // [form] begin
-// Sixteen float lanes with nearest_fused (float range to cell 220,752), above
+// Sixteen float lanes with floor_half_down_fused: its y = x + 1/2 needs no
+// per-cell constant, three per register where nearest_fused reads four, and
+// its range ends only 5,660 cells short of nearest_fused's (at 215,092); above
 // them sixteen int32 lanes, faster than the eight doubles they replace.
 // Registers per block: of the 32 of x86-64 a wide range is about as fast, of
 // the 8 of i686 3 or 4 are best (re-measure with sweep_study, bench/compare,
 // and the windows-x86 build under Wine).
-constexpr quotient_rule avx512_float_rule = quotient_rule::nearest_fused;
+constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
 constexpr int avx512_float_registers = 8;
 constexpr int avx512_int32_registers = 10;

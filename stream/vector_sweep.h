@@ -409,14 +409,13 @@ struct cell_constants<traits, true> {
     typename traits::quotient_constants quotient;
 };
 
-// The constants of the cells i[0..lanes-1] of one vector.
+// The constants of the cells i[0..lanes-1] of one vector, into k.
 template <class traits>
-cell_constants<traits> constants_of(const int32_t *i)
+void constants_of(const int32_t *i, cell_constants<traits> &k)
 {
     using vec = typename traits::vec;
     using elem = typename traits::elem;
     constexpr int lanes = traits::lanes;
-    cell_constants<traits> k;
     if constexpr (kind_of<traits> == block_kind::int32_lanes) {
         int32_t multiplier[lanes], divisor[lanes], shift[lanes];
         uint32_t big[lanes];
@@ -446,7 +445,6 @@ cell_constants<traits> constants_of(const int32_t *i)
         k.reciprocal = (vec{} + static_cast<elem>(1)) / d;
         k.minus_divisor = -d;
     }
-    return k;
 }
 
 // The state h of cell i (State held); 0 + o for a virtual cell.
@@ -485,10 +483,150 @@ __attribute__((always_inline)) inline typename traits::vec update(typename trait
     }
 }
 
+// What a block keeps in the carry buffer's room past the carries, not on the
+// stack: per register the constants of its cells, the step of each at tick
+// 0, and between the runs of ticks its cells' state h and the carry c into
+// them at the next tick.
+template <class traits>
+struct block_room {
+    cell_constants<traits> cells[traits::registers];
+    typename traits::vec first_step[traits::registers];
+    typename traits::vec h[traits::registers];
+    typename traits::vec c[traits::registers];
+};
+
+// p, as a pointer the compiler cannot follow from one tick t to the next, so
+// that the loads through it stay in the loop, from L1. Hoisted out of it,
+// the constants of every register would not fit the vector registers, and
+// the compiler would copy them to the stack: frames of kilobytes.
+template <class T>
+__attribute__((always_inline)) inline T *reread(T *p, int t)
+{
+    asm("" : "+r"(p) : "r"(t));
+    return p;
+}
+
+
+// Fills the room of the block of cells base..base+block-1: the constants,
+// the first steps and the state h of its cells. Not inlined, so that its
+// arrays of lanes add nothing to the frame of the loop.
+template <class traits>
+__attribute__((noinline)) void load_block(const int32_t *cell, int32_t len, int32_t base, block_room<traits> &k)
+{
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes;
+    constexpr int registers = traits::registers;
+    constexpr int lag = block<traits> - 1;
+    for (int r = 0; r < registers; r++) {
+        int32_t i[lanes];
+        elem hold[lanes], first_step[lanes];
+        for (int l = 0; l < lanes; l++) {
+            const int32_t j = l * registers + r;
+            i[l] = base + j;
+            hold[l] = held<traits>(cell, len, i[l]);
+            first_step[l] = static_cast<elem>(j - lag);
+        }
+        constants_of<traits>(i, k.cells[r]);
+        __builtin_memcpy(&k.first_step[r], first_step, sizeof(vec));
+        __builtin_memcpy(&k.h[r], hold, sizeof(vec));
+    }
+}
+
+// Stores the state h the room holds into the block's cells below len.
+template <class traits>
+__attribute__((noinline)) void store_block(int32_t *cell, int32_t len, int32_t base, const block_room<traits> &k)
+{
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes;
+    constexpr int registers = traits::registers;
+    for (int r = 0; r < registers; r++) {
+        elem hold[lanes];
+        __builtin_memcpy(hold, &k.h[r], sizeof(vec));
+        for (int l = 0; l < lanes; l++) {
+            const int32_t i = base + l * registers + r;
+            if (i < len)
+                cell[at(len, i)] = static_cast<int32_t>(hold[l] - offset<traits>(i));
+        }
+    }
+}
+
+// Tick t of the kind (Skew, Masked lanes, Carry buffer) over h and c, with
+// the constants and first steps of k.
+template <class traits, class kind>
+__attribute__((always_inline)) inline void tick(typename traits::vec (&h)[traits::registers],
+                                                typename traits::vec (&c)[traits::registers],
+                                                const block_room<traits> &k, int32_t t, int32_t steps,
+                                                float *__restrict carry)
+{
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    constexpr int registers = traits::registers;
+    constexpr int lag = block<traits> - 1;
+    vec q0;
+#pragma GCC unroll 16
+    for (int r = 0; r < registers; r++) {
+        vec next;
+        const vec q = update<traits>(h[r], c[r], k.cells[r], next);
+        if constexpr (kind::masked) {
+            const vec s = k.first_step[r] + static_cast<elem>(t);
+            const ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
+            next = blend<traits>(on, next, h[r]);
+        }
+        h[r] = next;
+        if (r == 0)
+            q0 = q;
+        else
+            c[r - 1] = q;
+    }
+    // Register 0 of lane 0 has ended step t - lag for this block.
+    if constexpr (kind::hands_down)
+        carry[t - lag] = static_cast<float>(q0[0]);
+    c[registers - 1] = shift_down<traits>(q0, vec{} + static_cast<elem>(carry[t + 1]));
+}
+
+// The ramp ticks first..end-1 of the kind, over the state h and the carries
+// c in the room: not inlined, and their state not in vector registers, so
+// that they add no spills to any frame (in registers, the masks' values
+// beside the state of many registers spill kilobytes). They are few beside
+// the steady ticks.
+template <class traits, class kind>
+__attribute__((noinline)) void run_ramp_ticks(block_room<traits> *kept, int32_t first, int32_t end, int32_t steps,
+                                              float *__restrict carry)
+{
+    for (int32_t t = first; t < end; t++) {
+        block_room<traits> &k = *reread(kept, t);
+        tick<traits, kind>(k.h, k.c, k, t, steps, carry);
+    }
+}
+
+// The steady ticks first..end-1, over h and c in vector registers: from the
+// room and back.
+template <class traits>
+__attribute__((always_inline)) inline void run_steady_ticks(block_room<traits> *kept, int32_t first, int32_t end,
+                                                            int32_t steps, float *__restrict carry)
+{
+    using vec = typename traits::vec;
+    constexpr int registers = traits::registers;
+    vec h[registers];
+    vec c[registers];
+    for (int r = 0; r < registers; r++) {
+        h[r] = kept->h[r];
+        c[r] = kept->c[r];
+    }
+    for (int32_t t = first; t < end; t++)
+        tick<traits, steady_tick>(h, c, *reread(kept, t), t, steps, carry);
+    for (int r = 0; r < registers; r++) {
+        kept->h[r] = h[r];
+        kept->c[r] = c[r];
+    }
+}
+
 // Runs the steps 0..steps-1 of the batch over the block of cells
-// base..base+block-1 (Skew). carry[s] holds step s's carry into
-// the block's top cell on entry and step s's carry out of its bottom cell on
-// return.
+// base..base+block-1 (Skew). carry[s] holds step s's carry into the block's
+// top cell on entry and step s's carry out of its bottom cell on return.
 template <class traits>
 void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
                            void *__restrict room)
@@ -501,77 +639,20 @@ void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t ste
     constexpr int lag = block<traits> - 1;
     static_assert(sizeof(vec) == lanes * sizeof(elem) && sizeof(ivec) == sizeof(vec));
     static_assert(lag < carry_padding, "the carry buffer's padding covers the ramp");
+    static_assert(sizeof(block_room<traits>) <= constants_room);
 
-    // Per register the constants of its cells and the step of each at tick
-    // 0, read from L1 in the loop; in the carry buffer's room past the
-    // carries, not on the stack.
-    struct block_constants {
-        cell_constants<traits> cells[registers];
-        vec first_step[registers];
-    };
-    static_assert(sizeof(block_constants) <= constants_room);
-    block_constants &k = *static_cast<block_constants *>(room);
-    vec h[registers];
-    vec c[registers];  // the carry into the register's cells at the next tick
-    for (int r = 0; r < registers; r++) {
-        int32_t i[lanes];
-        elem hold[lanes], first_step[lanes];
-        for (int l = 0; l < lanes; l++) {
-            const int32_t j = l * registers + r;
-            i[l] = base + j;
-            hold[l] = held<traits>(cell, len, i[l]);
-            first_step[l] = static_cast<elem>(j - lag);
-        }
-        k.cells[r] = constants_of<traits>(i);
-        __builtin_memcpy(&k.first_step[r], first_step, sizeof(vec));
-        __builtin_memcpy(&h[r], hold, sizeof(vec));
-        c[r] = vec{};
-    }
-
-    auto tick = [&](int t, auto kind) {
-        vec q0;
-#pragma GCC unroll 16
-        for (int r = 0; r < registers; r++) {
-            vec next;
-            const vec q = update<traits>(h[r], c[r], k.cells[r], next);
-            if constexpr (decltype(kind)::masked) {
-                const vec s = k.first_step[r] + static_cast<elem>(t);
-                const ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
-                next = blend<traits>(on, next, h[r]);
-            }
-            h[r] = next;
-            if (r == 0)
-                q0 = q;
-            else
-                c[r - 1] = q;
-        }
-        // Register 0 of lane 0 has ended step t - lag for this block.
-        if constexpr (decltype(kind)::hands_down)
-            carry[t - lag] = static_cast<float>(q0[0]);
-        c[registers - 1] = shift_down<traits>(q0, vec{} + static_cast<elem>(carry[t + 1]));
-    };
-
+    block_room<traits> *const kept = static_cast<block_room<traits> *>(room);
+    load_block<traits>(cell, len, base, *kept);
     // Before the first tick only the top lane of register registers-1 needs
     // a carry.
-    c[registers - 1] = shift_down<traits>(vec{}, vec{} + static_cast<elem>(carry[0]));
-    const int ticks = steps + lag;
-    int t = 0;
-    for (; t < lag; t++)
-        tick(t, start_ramp{});
-    for (; t < steps; t++)
-        tick(t, steady_tick{});
-    for (; t < ticks; t++)
-        tick(t, end_ramp{});
-
-    for (int r = 0; r < registers; r++) {
-        elem hold[lanes];
-        __builtin_memcpy(hold, &h[r], sizeof(vec));
-        for (int l = 0; l < lanes; l++) {
-            const int32_t i = base + l * registers + r;
-            if (i < len)
-                cell[at(len, i)] = static_cast<int32_t>(hold[l] - offset<traits>(i));
-        }
-    }
+    for (int r = 0; r < registers; r++)
+        kept->c[r] = vec{};
+    kept->c[registers - 1] = shift_down<traits>(vec{}, vec{} + static_cast<elem>(carry[0]));
+    const int32_t steady_end = steps > lag ? steps : lag;
+    run_ramp_ticks<traits, start_ramp>(kept, 0, lag, steps, carry);
+    run_steady_ticks<traits>(kept, lag, steady_end, steps, carry);
+    run_ramp_ticks<traits, end_ramp>(kept, steady_end, steps + lag, steps, carry);
+    store_block<traits>(cell, len, base, *kept);
 }
 
 // A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
