@@ -12,10 +12,15 @@ namespace {
 // Eight float lanes with nearest_fused (float range to cell 220,752), above
 // them eight int32 lanes. Registers per block: more than the set has, since a
 // few spills cost less than a tick that waits for the latency of the one
-// before (re-measure with sweep_study, and the windows-x86 build under Wine);
-// ten int32 chains in flight beat eight.
+// before (re-measure with sweep_study, and the windows-x86 build under Wine):
+// on x86-64 twelve float chains ran 12 % faster than eight (16 no faster);
+// ten int32 chains in flight beat eight (12 and 14 no faster).
 constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
+#ifdef __x86_64__
+constexpr int avx2_float_registers = 12;
+#else
 constexpr int avx2_float_registers = 8;
+#endif
 constexpr int avx2_int32_registers = 10;
 // [form] end
 

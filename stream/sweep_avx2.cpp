@@ -13,10 +13,12 @@ namespace {
 // nearest_fused would take the float blocks up to cell 220,752, but its
 // per-cell constant 9i makes each float tick slower: it loses where every
 // cell is float (up to 32,264 digits) and gains only above. Registers per
-// block as for SSE2; re-measure with bench/run or sweep_study.
+// block: on x86-64 twelve float and int32 chains in flight (12 float ones
+// ran faster than 8 in the buffer form's kernels); on i686 as for SSE2;
+// re-measure with bench/run or sweep_study.
 constexpr quotient_rule avx2_float_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
-constexpr int avx2_float_registers = 10;
+constexpr int avx2_float_registers = 12;
 #else
 constexpr int avx2_float_registers = 12, avx2_float_vectors = 1;
 #endif

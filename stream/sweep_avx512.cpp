@@ -11,11 +11,14 @@ namespace {
 // [form] begin
 // Sixteen float lanes with floor_half_down_fused: its y = x + 1/2 needs no
 // per-cell constant, and its range ends only 5,660 cells short of
-// nearest_fused's; above them sixteen int32 lanes. Registers per block as for
-// SSE2 (re-measure with bench/run or bench/compare).
+// nearest_fused's; above them sixteen int32 lanes. Registers per block: on
+// x86-64 twelve float chains in flight, whose constants the loop reads from
+// the room (a tick of 8 waited for its latency: 12 ran 15 % faster; 14 barely
+// faster, with a frame near 2 KB), and ten int32 ones (12 and 14 no faster);
+// on i686 as for SSE2 (re-measure with bench/run or bench/compare).
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
-constexpr int avx512_float_registers = 8;
+constexpr int avx512_float_registers = 12;
 constexpr int avx512_int32_registers = 10;
 #else
 constexpr int avx512_float_registers = 6, avx512_float_vectors = 1;

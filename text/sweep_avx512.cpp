@@ -13,12 +13,15 @@ namespace {
 // per-cell constant, three per register where nearest_fused reads four, and
 // its range ends only 5,660 cells short of nearest_fused's (at 215,092); above
 // them sixteen int32 lanes, faster than the eight doubles they replace.
-// Registers per block: of the 32 of x86-64 a wide range is about as fast, of
-// the 8 of i686 3 or 4 are best (re-measure with sweep_study, bench/compare,
-// and the windows-x86 build under Wine).
+// Registers per block: on x86-64 twelve float chains in flight, whose
+// constants the loop reads from the room (a tick of 8 waited for its
+// latency: 12 ran 15 % faster; 14 barely faster, with a frame near 2 KB),
+// and ten int32 ones (12 and 14 no faster); of the 8 of i686 3 or 4 are best
+// (re-measure with sweep_study, bench/compare, and the windows-x86 build
+// under Wine).
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
-constexpr int avx512_float_registers = 8;
+constexpr int avx512_float_registers = 12;
 constexpr int avx512_int32_registers = 10;
 #else
 constexpr int avx512_float_registers = 4, avx512_float_vectors = 1;
