@@ -505,7 +505,6 @@ __attribute__((always_inline)) inline T *reread(T *p, int t)
     return p;
 }
 
-
 // Fills the room of the block of cells base..base+block-1: the constants,
 // the first steps and the state h of its cells. Not inlined, so that its
 // arrays of lanes add nothing to the frame of the loop.
