@@ -12,17 +12,18 @@ namespace {
 // Eight float lanes with nearest_fused (float range to cell 220,752), above
 // them eight int32 lanes. Registers per block: more than the set has, since a
 // few spills cost less than a tick that waits for the latency of the one
-// before (re-measure with sweep_study, and the windows-x86 build under Wine);
-// ten int32 chains in flight beat eight. On i686 the counts of each kind are
-// the fastest of the windows-x86 quiet programs timed under Wine, builds
-// differing in one count run in turn on one core.
+// before: on x86-64 twelve float chains, whose constants the loop reads from
+// the room, and ten int32 ones in flight ran fastest; on i686 the counts of
+// each kind are the fastest of the windows-x86 quiet programs timed under
+// Wine, builds differing in one count run in turn on one core (re-measure
+// with sweep_study, bench/compare, and the windows-x86 build under Wine).
 constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
 #ifdef __x86_64__
-constexpr int avx2_float_registers = 8, avx2_float_vectors = 1;
-constexpr int avx2_int32_registers = 10, avx2_int32_vectors = 1;
+constexpr int avx2_float_registers = 12;
+constexpr int avx2_int32_registers = 10;
 #else
-constexpr int avx2_float_registers = 32, avx2_float_vectors = 1;
-constexpr int avx2_int32_registers = 24, avx2_int32_vectors = 1;
+constexpr int avx2_float_registers = 32;
+constexpr int avx2_int32_registers = 24;
 #endif
 // [form] end
 
@@ -31,7 +32,7 @@ struct avx2_float {
     using elem = float;
     using vec = __m256;
     using ivec = int32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8, registers = avx2_float_registers, vectors = avx2_float_vectors;
+    static constexpr int lanes = 8, registers = avx2_float_registers;
     static constexpr quotient_rule rule = avx2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
@@ -46,7 +47,7 @@ struct avx2_int32 {
     using vec = int32_t __attribute__((vector_size(32)));
     using uvec = uint32_t __attribute__((vector_size(32)));
     using ivec = vec;
-    static constexpr int lanes = 8, registers = avx2_int32_registers, vectors = avx2_int32_vectors;
+    static constexpr int lanes = 8, registers = avx2_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.

@@ -18,11 +18,11 @@ namespace {
 constexpr quotient_rule sse2_float_rule = quotient_rule::nearest_unfused;
 constexpr quotient_rule sse2_double_rule = quotient_rule::nearest_unfused;
 #ifdef __x86_64__
-constexpr int sse2_float_registers = 8, sse2_float_vectors = 1;
-constexpr int sse2_double_registers = 8, sse2_double_vectors = 1;
+constexpr int sse2_float_registers = 8;
+constexpr int sse2_double_registers = 8;
 #else
-constexpr int sse2_float_registers = 10, sse2_float_vectors = 1;
-constexpr int sse2_double_registers = 16, sse2_double_vectors = 1;
+constexpr int sse2_float_registers = 10;
+constexpr int sse2_double_registers = 16;
 #endif
 // [form] end
 
@@ -31,7 +31,7 @@ struct sse2_float {
     using elem = float;
     using vec = __m128;
     using ivec = int32_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 4, registers = sse2_float_registers, vectors = sse2_float_vectors;
+    static constexpr int lanes = 4, registers = sse2_float_registers;
     static constexpr quotient_rule rule = sse2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
@@ -50,7 +50,7 @@ struct sse2_double {
     using vec = __m128d;
     using ivec = int64_t __attribute__((vector_size(16)));
     using quotients = int32_t __attribute__((vector_size(8)));
-    static constexpr int lanes = 2, registers = sse2_double_registers, vectors = sse2_double_vectors;
+    static constexpr int lanes = 2, registers = sse2_double_registers;
     static constexpr quotient_rule rule = sse2_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
     static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }

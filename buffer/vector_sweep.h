@@ -19,10 +19,9 @@
 //   The buffer form stores cell i at array index i (at).
 // [form] end
 //   Cells 1..len-1 are cut into blocks of `block` consecutive cells from
-// cell 1 upward. A block lives in `registers` block registers, each
-// `vectors` vectors of `lanes` lanes side by side, L = lanes * vectors lanes
-// in all, numbered upward from lane 0 of its first vector: transposed, lane
-// l of register r holds cell base + l*registers + r. A carry thus moves from
+// cell 1 upward. A block lives in `registers` vectors of `lanes` lanes, its
+// block registers: transposed, lane l of register r holds cell
+// base + l*registers + r. A carry thus moves from
 // register r to register r-1 in the same lane, and from register 0 of lane l
 // to the top register of lane l-1, the one move across lanes (shift_down).
 // The cells of the top block at len and above are virtual: never loaded or
@@ -47,26 +46,17 @@
 // of the batch before the next.
 //
 // Skew.
-//   Two shapes of tick, both exact; each form takes the one it runs fastest
-// with (skew_per_lane).
-// - Per cell (vectors = 1): at tick t the cell at position
-//   j = l*registers + r works on step s = t - (block-1-j), each cell one step
-//   behind the cell above. A cell's carry in is then what the cell above
-//   gave out at the tick before, so the updates of one tick do not wait for
-//   each other; each register is a chain of its own, with its own carry
-//   vector c[r]: `registers` chains in flight, and one shift per tick.
-// - Per lane: at tick t lane l works on step s = t - (L-1-l), each lane one
-//   step behind the lane above, and the registers of a lane all on the same
-//   step. A tick updates the registers top one first, each taking its carry
-//   from the register above within the tick; the top register of lane l
-//   takes the carry that register 0 of lane l+1 gave out at the tick before,
-//   for the same step. The chains in flight are the vectors of a register,
-//   and one shift down by one lane per tick hands every carry on.
-//   Let lag be block - 1 (per cell) or L - 1 (per lane): a batch of `steps`
-// steps takes steps + lag ticks; in the first and the last lag (the ramp
-// ticks) some cells' steps lie outside 0..steps-1. Re-measure the shapes:
-// cmake --build --preset default --target sweep_study &&
-// build/default/bench/sweep_study, or bench/compare for the programs.
+//   At tick t the cell at position j = l*registers + r works on step
+// s = t - (block-1-j), each cell one step behind the cell above. A cell's
+// carry in is then what the cell above gave out at the tick before, so the
+// updates of one tick do not wait for each other; each register is a chain
+// of its own, with its own carry vector c[r]: `registers` chains in flight,
+// and one shift per tick.
+//   With lag = block - 1 a batch of `steps` steps takes steps + lag ticks;
+// in the first and the last lag (the ramp ticks) some cells' steps lie
+// outside 0..steps-1. Re-measure: cmake --build --preset default --target
+// sweep_study && build/default/bench/sweep_study, or bench/compare for the
+// programs.
 //
 // State held.
 //   The lanes of a float or double block hold h = v + o, converted from the
@@ -183,7 +173,6 @@
 //                    the masks of the ramp ticks (vec itself for int32)
 //   lanes            lanes per vector
 //   registers        block registers per block
-//   vectors          vectors per block register (1 where the skew is per cell)
 //   rule             the quotient_rule the blocks compute (quotient below)
 //   last_float_cell  (float traits only) the highest cell a float block may
 //                    hold; at most float_reach(rule)
@@ -217,9 +206,6 @@ constexpr int32_t at(int32_t, int32_t i)
 {
     return i;
 }
-
-// The shape of tick (Skew): per lane, or per cell.
-constexpr bool skew_per_lane = false;
 // [form] end
 
 // Entries past the batch in the carry buffer, zero (Carry buffer): at least
@@ -228,11 +214,7 @@ constexpr int32_t carry_padding = batch_carry_padding;
 
 // Cells per block.
 template <class traits>
-constexpr int32_t block = traits::lanes * traits::registers * traits::vectors;
-
-// Lanes per block register.
-template <class traits>
-constexpr int32_t block_lanes = traits::lanes * traits::vectors;
+constexpr int32_t block = traits::lanes * traits::registers;
 
 // The highest cell whose float quotient the rule gets right (Quotient rule
 // and float range).
@@ -426,14 +408,13 @@ struct cell_constants<traits, true> {
     typename traits::quotient_constants quotient;
 };
 
-// The constants of the cells i[0..lanes-1] of one vector.
+// The constants of the cells i[0..lanes-1] of one vector, into k.
 template <class traits>
-cell_constants<traits> constants_of(const int32_t *i)
+void constants_of(const int32_t *i, cell_constants<traits> &k)
 {
     using vec = typename traits::vec;
     using elem = typename traits::elem;
     constexpr int lanes = traits::lanes;
-    cell_constants<traits> k;
     if constexpr (kind_of<traits> == block_kind::int32_lanes) {
         int32_t multiplier[lanes], divisor[lanes], shift[lanes];
         uint32_t big[lanes];
@@ -463,7 +444,6 @@ cell_constants<traits> constants_of(const int32_t *i)
         k.reciprocal = (vec{} + static_cast<elem>(1)) / d;
         k.minus_divisor = -d;
     }
-    return k;
 }
 
 // The state h of cell i (State held); 0 + o for a virtual cell.
@@ -493,23 +473,158 @@ __attribute__((always_inline)) inline typename traits::vec update(typename trait
         vec minus_nine_o = vec{} - static_cast<elem>(4.5);
         if constexpr (offset_per_cell<traits>)
             minus_nine_o = k.minus_nine_o;
-        // The operand that arrives last joins last: the carry of the register
-        // above within the tick (per lane), or 10h (per cell).
-        vec y;
-        if constexpr (skew_per_lane)
-            y = traits::mul_add(c, k.multiplier, traits::mul_add(h, ten, minus_nine_o));
-        else
-            y = traits::mul_add(h, ten, traits::mul_add(k.multiplier, c, minus_nine_o));
+        // The operand that arrives last joins last: 10h, h being the end of
+        // the longest chain.
+        const vec y = traits::mul_add(h, ten, traits::mul_add(k.multiplier, c, minus_nine_o));
         const vec q = quotient<traits>(y, k.reciprocal);
         next = traits::mul_add(q, k.minus_divisor, y);
         return q;
     }
 }
 
+// What a block keeps in the carry buffer's room past the carries, not on the
+// stack: per register the constants of its cells, the step of each at tick
+// 0, and between the runs of ticks its cells' state h and the carry c into
+// them at the next tick.
+template <class traits>
+struct block_room {
+    cell_constants<traits> cells[traits::registers];
+    typename traits::vec first_step[traits::registers];
+    typename traits::vec h[traits::registers];
+    typename traits::vec c[traits::registers];
+};
+
+// p, as a pointer the compiler cannot follow from one tick t to the next, so
+// that the loads through it stay in the loop, from L1. Hoisted out of it,
+// the constants of every register would not fit the vector registers, and
+// the compiler would copy them to the stack: frames of kilobytes.
+template <class T>
+__attribute__((always_inline)) inline T *reread(T *p, int t)
+{
+    asm("" : "+r"(p) : "r"(t));
+    return p;
+}
+
+// Fills the room of the block of cells base..base+block-1: the constants,
+// the first steps and the state h of its cells. Not inlined, so that its
+// arrays of lanes add nothing to the frame of the loop.
+template <class traits>
+__attribute__((noinline)) void load_block(const int32_t *cell, int32_t len, int32_t base, block_room<traits> &k)
+{
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes;
+    constexpr int registers = traits::registers;
+    constexpr int lag = block<traits> - 1;
+    for (int r = 0; r < registers; r++) {
+        int32_t i[lanes];
+        elem hold[lanes], first_step[lanes];
+        for (int l = 0; l < lanes; l++) {
+            const int32_t j = l * registers + r;
+            i[l] = base + j;
+            hold[l] = held<traits>(cell, len, i[l]);
+            first_step[l] = static_cast<elem>(j - lag);
+        }
+        constants_of<traits>(i, k.cells[r]);
+        __builtin_memcpy(&k.first_step[r], first_step, sizeof(vec));
+        __builtin_memcpy(&k.h[r], hold, sizeof(vec));
+    }
+}
+
+// Stores the state h the room holds into the block's cells below len.
+template <class traits>
+__attribute__((noinline)) void store_block(int32_t *cell, int32_t len, int32_t base, const block_room<traits> &k)
+{
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    constexpr int lanes = traits::lanes;
+    constexpr int registers = traits::registers;
+    for (int r = 0; r < registers; r++) {
+        elem hold[lanes];
+        __builtin_memcpy(hold, &k.h[r], sizeof(vec));
+        for (int l = 0; l < lanes; l++) {
+            const int32_t i = base + l * registers + r;
+            if (i < len)
+                cell[at(len, i)] = static_cast<int32_t>(hold[l] - offset<traits>(i));
+        }
+    }
+}
+
+// Tick t of the kind (Skew, Masked lanes, Carry buffer) over h and c, with
+// the constants and first steps of k.
+template <class traits, class kind>
+__attribute__((always_inline)) inline void tick(typename traits::vec (&h)[traits::registers],
+                                                typename traits::vec (&c)[traits::registers],
+                                                const block_room<traits> &k, int32_t t, int32_t steps,
+                                                float *__restrict carry)
+{
+    using elem = typename traits::elem;
+    using vec = typename traits::vec;
+    using ivec = typename traits::ivec;
+    constexpr int registers = traits::registers;
+    constexpr int lag = block<traits> - 1;
+    vec q0;
+#pragma GCC unroll 16
+    for (int r = 0; r < registers; r++) {
+        vec next;
+        const vec q = update<traits>(h[r], c[r], k.cells[r], next);
+        if constexpr (kind::masked) {
+            const vec s = k.first_step[r] + static_cast<elem>(t);
+            const ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
+            next = blend<traits>(on, next, h[r]);
+        }
+        h[r] = next;
+        if (r == 0)
+            q0 = q;
+        else
+            c[r - 1] = q;
+    }
+    // Register 0 of lane 0 has ended step t - lag for this block.
+    if constexpr (kind::hands_down)
+        carry[t - lag] = static_cast<float>(q0[0]);
+    c[registers - 1] = shift_down<traits>(q0, vec{} + static_cast<elem>(carry[t + 1]));
+}
+
+// The ramp ticks first..end-1 of the kind, over the state h and the carries
+// c in the room: not inlined, and their state not in vector registers, so
+// that they add no spills to any frame (in registers, the masks' values
+// beside the state of many registers spill kilobytes). They are few beside
+// the steady ticks.
+template <class traits, class kind>
+__attribute__((noinline)) void run_ramp_ticks(block_room<traits> *kept, int32_t first, int32_t end, int32_t steps,
+                                              float *__restrict carry)
+{
+    for (int32_t t = first; t < end; t++) {
+        block_room<traits> &k = *reread(kept, t);
+        tick<traits, kind>(k.h, k.c, k, t, steps, carry);
+    }
+}
+
+// The steady ticks first..end-1, over h and c in vector registers: from the
+// room and back.
+template <class traits>
+__attribute__((always_inline)) inline void run_steady_ticks(block_room<traits> *kept, int32_t first, int32_t end,
+                                                            int32_t steps, float *__restrict carry)
+{
+    using vec = typename traits::vec;
+    constexpr int registers = traits::registers;
+    vec h[registers];
+    vec c[registers];
+    for (int r = 0; r < registers; r++) {
+        h[r] = kept->h[r];
+        c[r] = kept->c[r];
+    }
+    for (int32_t t = first; t < end; t++)
+        tick<traits, steady_tick>(h, c, *reread(kept, t), t, steps, carry);
+    for (int r = 0; r < registers; r++) {
+        kept->h[r] = h[r];
+        kept->c[r] = c[r];
+    }
+}
+
 // Runs the steps 0..steps-1 of the batch over the block of cells
-// base..base+block-1, skewed per cell. carry[s] holds step s's carry into
-// the block's top cell on entry and step s's carry out of its bottom cell on
-// return.
+// base..base+block-1 (Skew). carry[s] holds step s's carry into the block's
+// top cell on entry and step s's carry out of its bottom cell on return.
 template <class traits>
 void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
                            void *__restrict room)
@@ -520,193 +635,22 @@ void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t ste
     constexpr int lanes = traits::lanes;
     constexpr int registers = traits::registers;
     constexpr int lag = block<traits> - 1;
-    static_assert(traits::vectors == 1, "one vector per register where each cell is skewed");
     static_assert(sizeof(vec) == lanes * sizeof(elem) && sizeof(ivec) == sizeof(vec));
     static_assert(lag < carry_padding, "the carry buffer's padding covers the ramp");
+    static_assert(sizeof(block_room<traits>) <= constants_room);
 
-    // Per register the constants of its cells and the step of each at tick
-    // 0, read from L1 in the loop; in the carry buffer's room past the
-    // carries, not on the stack.
-    struct block_constants {
-        cell_constants<traits> cells[registers];
-        vec first_step[registers];
-    };
-    static_assert(sizeof(block_constants) <= constants_room);
-    block_constants &k = *static_cast<block_constants *>(room);
-    vec h[registers];
-    vec c[registers];  // the carry into the register's cells at the next tick
-    for (int r = 0; r < registers; r++) {
-        int32_t i[lanes];
-        elem hold[lanes], first_step[lanes];
-        for (int l = 0; l < lanes; l++) {
-            const int32_t j = l * registers + r;
-            i[l] = base + j;
-            hold[l] = held<traits>(cell, len, i[l]);
-            first_step[l] = static_cast<elem>(j - lag);
-        }
-        k.cells[r] = constants_of<traits>(i);
-        __builtin_memcpy(&k.first_step[r], first_step, sizeof(vec));
-        __builtin_memcpy(&h[r], hold, sizeof(vec));
-        c[r] = vec{};
-    }
-
-    auto tick = [&](int t, auto kind) {
-        vec q0;
-#pragma GCC unroll 16
-        for (int r = 0; r < registers; r++) {
-            vec next;
-            const vec q = update<traits>(h[r], c[r], k.cells[r], next);
-            if constexpr (decltype(kind)::masked) {
-                const vec s = k.first_step[r] + static_cast<elem>(t);
-                const ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
-                next = blend<traits>(on, next, h[r]);
-            }
-            h[r] = next;
-            if (r == 0)
-                q0 = q;
-            else
-                c[r - 1] = q;
-        }
-        // Register 0 of lane 0 has ended step t - lag for this block.
-        if constexpr (decltype(kind)::hands_down)
-            carry[t - lag] = static_cast<float>(q0[0]);
-        c[registers - 1] = shift_down<traits>(q0, vec{} + static_cast<elem>(carry[t + 1]));
-    };
-
+    block_room<traits> *const kept = static_cast<block_room<traits> *>(room);
+    load_block<traits>(cell, len, base, *kept);
     // Before the first tick only the top lane of register registers-1 needs
     // a carry.
-    c[registers - 1] = shift_down<traits>(vec{}, vec{} + static_cast<elem>(carry[0]));
-    const int ticks = steps + lag;
-    int t = 0;
-    for (; t < lag; t++)
-        tick(t, start_ramp{});
-    for (; t < steps; t++)
-        tick(t, steady_tick{});
-    for (; t < ticks; t++)
-        tick(t, end_ramp{});
-
-    for (int r = 0; r < registers; r++) {
-        elem hold[lanes];
-        __builtin_memcpy(hold, &h[r], sizeof(vec));
-        for (int l = 0; l < lanes; l++) {
-            const int32_t i = base + l * registers + r;
-            if (i < len)
-                cell[at(len, i)] = static_cast<int32_t>(hold[l] - offset<traits>(i));
-        }
-    }
-}
-
-// One tick of a block skewed per lane: h[r][k] holds the cells, c[k] the
-// carries into the top register. Returns the carry out of lane 0 and shifts
-// the carries down one lane, carry_above into the top lane. With masked,
-// only the lanes set in mask[k] keep their new values.
-template <class traits, class kind>
-__attribute__((always_inline)) inline typename traits::elem
-lane_skewed_tick(typename traits::vec (&h)[traits::registers][traits::vectors],
-                 typename traits::vec (&c)[traits::vectors],
-                 const cell_constants<traits> (&table)[traits::registers][traits::vectors],
-                 const typename traits::ivec *mask, typename traits::elem carry_above)
-{
-    using vec = typename traits::vec;
-    using elem = typename traits::elem;
-#pragma GCC unroll 16
-    for (int r = traits::registers - 1; r >= 0; r--) {
-#pragma GCC unroll 16
-        for (int k = 0; k < traits::vectors; k++) {
-            vec next;
-            const vec q = update<traits>(h[r][k], c[k], table[r][k], next);
-            if constexpr (kind::masked)
-                h[r][k] = blend<traits>(mask[k], next, h[r][k]);
-            else
-                h[r][k] = next;
-            c[k] = q;
-        }
-    }
-    const elem out = c[0][0];
-#pragma GCC unroll 16
-    for (int k = 0; k + 1 < traits::vectors; k++)
-        c[k] = shift_down<traits>(c[k], c[k + 1]);
-    c[traits::vectors - 1] = shift_down<traits>(c[traits::vectors - 1], vec{} + carry_above);
-    return out;
-}
-
-// Runs the steps 0..steps-1 of the batch over the block of cells
-// base..base+block-1, skewed per lane, with carry as run_cell_skewed_block.
-template <class traits>
-void run_lane_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
-                           void *__restrict room)
-{
-    using vec = typename traits::vec;
-    using ivec = typename traits::ivec;
-    using elem = typename traits::elem;
-    constexpr int R = traits::registers, K = traits::vectors, W = traits::lanes, L = block_lanes<traits>;
-    constexpr int lag = L - 1;
-    static_assert(sizeof(vec) == W * sizeof(elem) && sizeof(ivec) == sizeof(vec));
-    static_assert(lag < carry_padding, "the carry buffer's padding covers the ramp");
-
-    // In the carry buffer's room past the carries, not on the stack.
-    using constants_table = cell_constants<traits>[R][K];
-    static_assert(sizeof(constants_table) <= constants_room);
-    constants_table &table = *static_cast<constants_table *>(room);
-    vec h[R][K];
-    ivec lane_index[K];
-    for (int k = 0; k < K; k++)
-        for (int j = 0; j < W; j++)
-            lane_index[k][j] = k * W + j;
-    for (int r = 0; r < R; r++) {
-        for (int k = 0; k < K; k++) {
-            int32_t i[W];
-            elem hold[W];
-            for (int j = 0; j < W; j++) {
-                i[j] = base + (k * W + j) * R + r;
-                hold[j] = held<traits>(cell, len, i[j]);
-            }
-            table[r][k] = constants_of<traits>(i);
-            __builtin_memcpy(&h[r][k], hold, sizeof(vec));
-        }
-    }
-
-    // Lanes whose step t - (lag - l) lies within the batch.
-    auto ramp_mask = [&](int32_t t, ivec *mask) {
-        for (int k = 0; k < K; k++)
-            mask[k] = (lane_index[k] >= ivec{} + (lag - t)) & (lane_index[k] <= ivec{} + (steps + lag - 1 - t));
-    };
-
-    vec c[K] = {};
-    c[K - 1] = shift_down<traits>(c[K - 1], vec{} + static_cast<elem>(carry[0]));
-    int32_t t = 0;
-    for (; t < lag; t++) {  // no step has reached lane 0 yet
-        ivec mask[K];
-        ramp_mask(t, mask);
-        lane_skewed_tick<traits, start_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1]));
-    }
-    for (; t < steps; t++)  // every lane within the batch
-        carry[t - lag] =
-            static_cast<float>(lane_skewed_tick<traits, steady_tick>(h, c, table, nullptr, static_cast<elem>(carry[t + 1])));
-    for (; t < steps + lag; t++) {  // the top lanes done
-        ivec mask[K];
-        ramp_mask(t, mask);
-        carry[t - lag] =
-            static_cast<float>(lane_skewed_tick<traits, end_ramp>(h, c, table, mask, static_cast<elem>(carry[t + 1])));
-    }
-
-    for (int r = 0; r < R; r++)
-        for (int k = 0; k < K; k++)
-            for (int j = 0; j < W; j++) {
-                const int32_t i = base + (k * W + j) * R + r;
-                if (i < len)
-                    cell[at(len, i)] = static_cast<int32_t>(h[r][k][j] - offset<traits>(i));
-            }
-}
-
-// One block, in the form's shape of tick.
-template <class traits>
-void run_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *carry, void *room)
-{
-    if constexpr (skew_per_lane)
-        run_lane_skewed_block<traits>(cell, len, base, steps, carry, room);
-    else
-        run_cell_skewed_block<traits>(cell, len, base, steps, carry, room);
+    for (int r = 0; r < registers; r++)
+        kept->c[r] = vec{};
+    kept->c[registers - 1] = shift_down<traits>(vec{}, vec{} + static_cast<elem>(carry[0]));
+    const int32_t steady_end = steps > lag ? steps : lag;
+    run_ramp_ticks<traits, start_ramp>(kept, 0, lag, steps, carry);
+    run_steady_ticks<traits>(kept, lag, steady_end, steps, carry);
+    run_ramp_ticks<traits, end_ramp>(kept, steady_end, steps + lag, steps, carry);
+    store_block<traits>(cell, len, base, *kept);
 }
 
 // A batch of steps (1..max_batch_steps) over the len cells (len >= 0): the
@@ -736,12 +680,12 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
         if (float_end < len)
             for (int32_t base = float_end + (len - 1 - float_end) / upper_block * upper_block; base >= float_end;
                  base -= upper_block) {
-                run_block<upper_traits>(cell, len, base, steps, carry, room);
+                run_cell_skewed_block<upper_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
         if (float_end >= 2)
             for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block) {
-                run_block<float_traits>(cell, len, base, steps, carry, room);
+                run_cell_skewed_block<float_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
     }

@@ -13,16 +13,17 @@ namespace {
 // nearest_fused would take the float blocks up to cell 220,752, but its
 // per-cell constant 9i makes each float tick slower: it loses where every
 // cell is float (up to 32,264 digits) and gains only above. Registers per
-// block as for SSE2; re-measure with bench/run or sweep_study. On i686 the
+// block: on x86-64 twelve float and int32 chains in flight; on i686 the
 // counts of each kind are the fastest of the windows-x86 quiet programs timed
-// under Wine, builds differing in one count run in turn on one core.
+// under Wine, builds differing in one count run in turn on one core;
+// re-measure with bench/run or sweep_study.
 constexpr quotient_rule avx2_float_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
-constexpr int avx2_float_registers = 10, avx2_float_vectors = 1;
-constexpr int avx2_int32_registers = avx2_float_registers, avx2_int32_vectors = 1;
+constexpr int avx2_float_registers = 12;
+constexpr int avx2_int32_registers = avx2_float_registers;
 #else
-constexpr int avx2_float_registers = 12, avx2_float_vectors = 1;
-constexpr int avx2_int32_registers = 24, avx2_int32_vectors = 1;
+constexpr int avx2_float_registers = 12;
+constexpr int avx2_int32_registers = 24;
 #endif
 // [form] end
 
@@ -31,7 +32,7 @@ struct avx2_float {
     using elem = float;
     using vec = __m256;
     using ivec = int32_t __attribute__((vector_size(32)));
-    static constexpr int lanes = 8, registers = avx2_float_registers, vectors = avx2_float_vectors;
+    static constexpr int lanes = 8, registers = avx2_float_registers;
     static constexpr quotient_rule rule = avx2_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
@@ -46,7 +47,7 @@ struct avx2_int32 {
     using vec = int32_t __attribute__((vector_size(32)));
     using uvec = uint32_t __attribute__((vector_size(32)));
     using ivec = vec;
-    static constexpr int lanes = 8, registers = avx2_int32_registers, vectors = avx2_int32_vectors;
+    static constexpr int lanes = 8, registers = avx2_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.

@@ -11,18 +11,20 @@ namespace {
 // [form] begin
 // Sixteen float lanes with floor_half_down_fused: its y = x + 1/2 needs no
 // per-cell constant, and its range ends only 5,660 cells short of
-// nearest_fused's; above them sixteen int32 lanes. Registers per block as for
-// SSE2 (re-measure with bench/run or bench/compare); on i686, for both kinds,
-// the most whose ramp the carry buffer's padding covers, the fastest of the
-// windows-x86 quiet programs timed under Wine with builds differing in one
-// count run in turn on one core.
+// nearest_fused's; above them sixteen int32 lanes. Registers per block: on
+// x86-64 twelve float chains in flight, whose constants the loop reads from
+// the room (a tick of eight waited for its latency), and ten int32 ones; of
+// the 8 of i686, for both kinds, the most whose ramp the carry buffer's
+// padding covers, the fastest of the windows-x86 quiet programs timed under
+// Wine with builds differing in one count run in turn on one core
+// (re-measure with bench/run or bench/compare).
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
-constexpr int avx512_float_registers = 8, avx512_float_vectors = 1;
-constexpr int avx512_int32_registers = 10, avx512_int32_vectors = 1;
+constexpr int avx512_float_registers = 12;
+constexpr int avx512_int32_registers = 10;
 #else
-constexpr int avx512_float_registers = 16, avx512_float_vectors = 1;
-constexpr int avx512_int32_registers = 16, avx512_int32_vectors = 1;
+constexpr int avx512_float_registers = 16;
+constexpr int avx512_int32_registers = 16;
 #endif
 // [form] end
 
@@ -32,7 +34,7 @@ struct avx512_float {
     using elem = float;
     using vec = __m512;
     using ivec = int32_t __attribute__((vector_size(64)));
-    static constexpr int lanes = 16, registers = avx512_float_registers, vectors = avx512_float_vectors;
+    static constexpr int lanes = 16, registers = avx512_float_registers;
     static constexpr quotient_rule rule = avx512_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
@@ -59,7 +61,7 @@ struct avx512_int32 {
     using vec = int32_t __attribute__((vector_size(64)));
     using uvec = uint32_t __attribute__((vector_size(64)));
     using ivec = vec;
-    static constexpr int lanes = 16, registers = avx512_int32_registers, vectors = avx512_int32_vectors;
+    static constexpr int lanes = 16, registers = avx512_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
     // lane, and s.

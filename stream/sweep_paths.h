@@ -55,11 +55,11 @@ struct batch_part {
 // The carry buffer a batch works in: batch_carry_entries floats, allocated
 // by the routine beside the remainder array (never on the stack), so that
 // its failure is the routine's out-of-memory path. It holds the carries
-// between the blocks and the constants of the block running. Its contents
-// between batches do not matter: each batch sets every entry it reads.
-// Past the batch's entries the buffer has batch_carry_padding zero entries,
-// at least the lag of any block's ramp, then batch_constants_room entries of
-// room for the constants.
+// between the blocks and the constants and state of the block running. Its
+// contents between batches do not matter: each batch sets every entry it
+// reads. Past the batch's entries the buffer has batch_carry_padding zero
+// entries, at least the lag of any block's ramp, then batch_constants_room
+// entries of room for the constants and state.
 constexpr int32_t batch_carry_padding = 256;
 constexpr int32_t batch_constants_room = 2048;
 constexpr int32_t batch_carry_entries = max_batch_steps + batch_carry_padding + batch_constants_room;

@@ -18,8 +18,8 @@ namespace {
 // are reloaded from L1 by the load pipes.
 constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
 constexpr quotient_rule neon_double_rule = quotient_rule::nearest_fused;
-constexpr int neon_float_registers = 8, neon_float_vectors = 1;
-constexpr int neon_double_registers = 8, neon_double_vectors = 1;
+constexpr int neon_float_registers = 8;
+constexpr int neon_double_registers = 8;
 // [form] end
 
 // Four float lanes with a fused multiply-add, no rounding mode per
@@ -28,7 +28,7 @@ struct neon_float {
     using elem = float;
     using vec = float32x4_t;
     using ivec = int32_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 4, registers = neon_float_registers, vectors = neon_float_vectors;
+    static constexpr int lanes = 4, registers = neon_float_registers;
     static constexpr quotient_rule rule = neon_float_rule;
     static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
@@ -40,7 +40,7 @@ struct neon_double {
     using elem = double;
     using vec = float64x2_t;
     using ivec = int64_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 2, registers = neon_double_registers, vectors = neon_double_vectors;
+    static constexpr int lanes = 2, registers = neon_double_registers;
     static constexpr quotient_rule rule = neon_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
     static vec floor(vec a) { return vrndmq_f64(a); }

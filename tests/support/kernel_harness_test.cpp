@@ -32,6 +32,8 @@ const pitest::kernel_shape shapes[] = {
     {48, 24, 107545, false},  // a block that is no power of two
     {256, 128, 215092, false},
     {128, 160, 220752, true},  // 16 float lanes by 8, 16 int32 lanes by 10
+    {192, 160, 215092, true},  // 16 float lanes by 12, 16 int32 lanes by 10
+    {96, 80, 220752, true},    // 8 float lanes by 12, 8 int32 lanes by 10
     {256, 192, 107545, true},
 };
 
