@@ -14,17 +14,18 @@ namespace {
 // nearest_fused's; above them sixteen int32 lanes. Registers per block: on
 // x86-64 twelve float chains in flight, whose constants the loop reads from
 // the room (a tick of eight waited for its latency), and ten int32 ones; of
-// the 8 of i686, for both kinds, the most whose ramp the carry buffer's
-// padding covers, the fastest of the windows-x86 quiet programs timed under
-// Wine with builds differing in one count run in turn on one core
-// (re-measure with bench/run or bench/compare).
+// the 8 of i686, the more the faster for both kinds (the windows-x86 quiet
+// programs timed under Wine, builds differing in one count run in turn on one
+// core), up to the most whose ramp the carry buffer's padding covers (float)
+// and whose frame stays within 2 KB (int32); re-measure with bench/run or
+// bench/compare.
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
 constexpr int avx512_float_registers = 12;
 constexpr int avx512_int32_registers = 10;
 #else
 constexpr int avx512_float_registers = 16;
-constexpr int avx512_int32_registers = 16;
+constexpr int avx512_int32_registers = 8;
 #endif
 // [form] end
 
