@@ -9,8 +9,9 @@ namespace stream {
 namespace {
 
 // Four float lanes with nearest_fused (float range to cell 220,752), above
-// them four int32 lanes, which llvm-mca estimates 1.3 to 3 times as fast per
-// cell as the two double lanes they replace on each of its ARM64 models.
+// them four int32 lanes, which llvm-mca estimates at 1.2 times or more the
+// speed per cell of the two double lanes they replace on each of its ARM64
+// models.
 // Registers per block: speed cannot be measured under emulation, so the
 // counts are those of the least geometric mean, over the models, of the
 // compiled steady tick's estimated cycles per cell against each model's best
