@@ -12,11 +12,11 @@ namespace {
 // them four int32 lanes, which llvm-mca estimates at 1.2 times or more the
 // speed per cell of the two double lanes they replace on each of its ARM64
 // models.
-// Registers per block: speed cannot be measured under emulation, so the
-// counts are those of the least geometric mean, over the models, of the
-// compiled steady tick's estimated cycles per cell against each model's best
-// count (bench/mca --counts; the table in docs/performance.md). The in-order
-// Cortex-A53 runs best with 4, Apple M1 and A64FX with 10 to 16.
+// Registers per block: speed cannot be measured under emulation, so each is
+// the smallest count within 1 % of the least geometric mean, over the
+// models, of the compiled steady tick's estimated cycles per cell against
+// each model's best count (bench/mca --counts; docs/performance.md). The
+// in-order Cortex-A53 runs best with 4, Apple M1 and A64FX with 10 to 16.
 constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
 constexpr int neon_float_registers = 8, neon_float_vectors = 1;
 constexpr int neon_int32_registers = 8, neon_int32_vectors = 1;
