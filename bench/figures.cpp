@@ -1,7 +1,8 @@
 // figures: writes every measured figure of README.md, docs/ and the manual
 // pages from one results file of bench/record (and the times of .ci/run
 // from the newest run of each processor count that bench/record-ci
-// recorded in docs/results/ci), or checks that they hold what they give.
+// recorded in docs/results/ci, and the NEON estimates of bench/mca from the
+// newest file of docs/results/mca), or checks that they hold what they give.
 //
 // usage: figures [--check] SOURCE_DIR [RESULTS_FILE]
 //
@@ -834,6 +835,35 @@ std::string slurp(const fs::path &path)
     return text.str();
 }
 
+// docs/performance.md: the NEON kernels' estimated cycles per cell update,
+// the first table of the newest file of docs/results/mca (bench/mca
+// --record), and the file and commit it came from.
+void neon_estimates(const fs::path &source, regions &out)
+{
+    const fs::path folder = source / "docs/results/mca";
+    fs::path newest;
+    if (fs::is_directory(folder))
+        for (const auto &entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".txt" && newest < entry.path())
+                newest = entry.path();
+    if (newest.empty())
+        throw failure("no estimates of bench/mca in " + folder.string());
+    const std::string shown = fs::relative(newest, fs::absolute(source)).generic_string();
+    std::istringstream in(slurp(newest));
+    std::string table, commit;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("# commit "))
+            commit = line.substr(9, 12);
+        else if (line.starts_with("|"))
+            table += line + "\n";
+        else if (!table.empty())
+            break;
+    }
+    if (table.empty() || commit.empty())
+        throw failure(shown + ": no table of estimates, or no commit");
+    out["neon-estimates"] = table + "\nFrom " + shown + " (commit " + commit + ").";
+}
+
 int run(int argc, char **argv)
 {
     bool check = false;
@@ -869,6 +899,7 @@ int run(int argc, char **argv)
     performance(r, rendered);
     manual(r, rendered);
     continuous_integration(ci_runs(source), rendered);
+    neon_estimates(source, rendered);
 
     const Document documents[] = {{"README.md", false},           {"docs/performance.md", false},
                                   {"docs/design.md", false},      {"docs/building-and-testing.md", false},

@@ -1,5 +1,5 @@
 // The vector sweep with Advanced SIMD (NEON) on AArch64: the traits of its
-// float and double blocks, and its row of the path table.
+// float and int32 blocks, and its row of the path table.
 #include <arm_neon.h>
 
 #include "buffer/vector_sweep.h"
@@ -8,19 +8,18 @@
 namespace buffer {
 namespace {
 
-// [form] begin
-// nearest_fused (float range to cell 220,752). Registers per block, counted
-// in the steady tick's disassembly since speed cannot be measured under
-// emulation (aarch64-linux-gnu-objdump -d on
-// build/linux-arm64/buffer/CMakeFiles/buffer_form.dir/sweep_neon.cpp.o):
-// with 8 the vector instructions of one tick cover its chain on cores with
-// four vector pipes as well as with two; the constants past five registers
-// are reloaded from L1 by the load pipes.
+// Four float lanes with nearest_fused (float range to cell 220,752), above
+// them four int32 lanes, which llvm-mca estimates at 1.2 times or more the
+// speed per cell of the two double lanes they replace on each of its ARM64
+// models.
+// Registers per block: speed cannot be measured under emulation, so each is
+// the smallest count within 1 % of the least geometric mean, over the
+// models, of the compiled steady tick's estimated cycles per cell against
+// each model's best count (bench/mca --counts; docs/performance.md). The
+// in-order Cortex-A53 runs best with 4, Apple M1 and A64FX with 10 to 16.
 constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
-constexpr quotient_rule neon_double_rule = quotient_rule::nearest_fused;
 constexpr int neon_float_registers = 8;
-constexpr int neon_double_registers = 8;
-// [form] end
+constexpr int neon_int32_registers = 8;
 
 // Four float lanes with a fused multiply-add, no rounding mode per
 // instruction.
@@ -35,22 +34,44 @@ struct neon_float {
     static vec floor(vec a) { return vrndmq_f32(a); }
 };
 
-// Two double lanes.
-struct neon_double {
-    using elem = double;
-    using vec = float64x2_t;
-    using ivec = int64_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 2, registers = neon_double_registers;
-    static constexpr quotient_rule rule = neon_double_rule;
-    static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
-    static vec floor(vec a) { return vrndmq_f64(a); }
+// The int32 blocks: four 32-bit lanes, rule multiply_high with M and s from
+// int32_quotient. The two 32x32->64 multiplies (exact) take the low two
+// lanes and the high two, and an unzip of their odd halves gathers the high
+// halves floor(x*M / 2^32) in lane order; a shift left by -s (Advanced SIMD
+// shifts by a signed count per lane, right where it is negative) divides
+// them by 2^s, rounding down: q = floor(x*M / 2^(32+s)) (Int32 blocks).
+struct neon_int32 {
+    using elem = int32_t;
+    using vec = int32_t __attribute__((vector_size(16)));
+    using uvec = uint32_t __attribute__((vector_size(16)));
+    using ivec = vec;
+    static constexpr int lanes = 4, registers = neon_int32_registers;
+    static constexpr quotient_rule rule = quotient_rule::multiply_high;
+    // M of each lane, and -s.
+    struct quotient_constants {
+        uint32x4_t multiplier;
+        int32x4_t minus_shift;
+    };
+    static quotient_constants quotient_constants_of(const uint32_t *multiplier, const int32_t *shift)
+    {
+        const int32_t minus_shift[lanes] = {-shift[0], -shift[1], -shift[2], -shift[3]};
+        return {vld1q_u32(multiplier), vld1q_s32(minus_shift)};
+    }
+    static vec quotient(vec x, const quotient_constants &k)
+    {
+        const uint32x4_t ux = (uint32x4_t)x;
+        const uint64x2_t low = vmull_u32(vget_low_u32(ux), vget_low_u32(k.multiplier));
+        const uint64x2_t high = vmull_high_u32(ux, k.multiplier);
+        const uint32x4_t halves = vuzp2q_u32(vreinterpretq_u32_u64(low), vreinterpretq_u32_u64(high));
+        return (vec)vshlq_u32(halves, k.minus_shift);
+    }
 };
 
 // The batch over the whole array.
 void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
                 const batch_progress *progress)
 {
-    vector_batch<neon_float, neon_double>(cell, len, steps, values, carry, progress);
+    vector_batch<neon_float, neon_int32>(cell, len, steps, values, carry, progress);
 }
 
 // Compiled with the set's flags, yet called on every processor: it holds no
@@ -61,7 +82,7 @@ bool neon_runs_here()
     return PI_SWEEP_RUNS_HERE_neon;
 }
 
-constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_double>();
+constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_int32>();
 
 }  // namespace
 

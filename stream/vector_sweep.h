@@ -114,7 +114,7 @@
 // one written in the code.
 //
 // Int32 blocks.
-//   The int32 blocks (AVX2 and AVX-512) hold v itself in 32-bit lanes and
+//   The int32 blocks (AVX2, AVX-512, NEON) hold v itself in 32-bit lanes and
 // their carries as 32-bit integers, in the layout and skew of the form's
 // float blocks; each tick forms x = 10v + (i+1)c, q and the new v = x - q*d
 // with 32-bit arithmetic that wraps (unsigned), the quotient by the rule
