@@ -625,9 +625,11 @@ __attribute__((always_inline)) inline void run_steady_ticks(block_room<traits> *
 // Runs the steps 0..steps-1 of the batch over the block of cells
 // base..base+block-1 (Skew). carry[s] holds step s's carry into the block's
 // top cell on entry and step s's carry out of its bottom cell on return.
+// Never inline: each kind of block keeps a function of its own, whose steady
+// loop bench/bound and bench/mca find by its name.
 template <class traits>
-void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps, float *__restrict carry,
-                           void *__restrict room)
+__attribute__((noinline)) void run_cell_skewed_block(int32_t *cell, int32_t len, int32_t base, int32_t steps,
+                                                float *__restrict carry, void *__restrict room)
 {
     using elem = typename traits::elem;
     using vec = typename traits::vec;
