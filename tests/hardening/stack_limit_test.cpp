@@ -39,11 +39,20 @@ struct StackCase {
 
 void PrintTo(const StackCase &c, std::ostream *os) { *os << c.prog.name << ' ' << c.count; }
 
+// 70,000 digits: past every vector kernel's float range, so that the blocks
+// above it run too, over several batches. A build without vector sets runs
+// the integer sweep alone, whose frames do not grow with the count: there
+// 20,000 digits, more than one batch, cover the same code.
 std::vector<StackCase> stack_cases()
 {
+#ifdef PI_VECTOR_SETS
+    const char *large = "70000";
+#else
+    const char *large = "20000";
+#endif
     std::vector<StackCase> cases;
     for (const program &p : all_programs())
-        for (const char *count : {"1000", "70000"})
+        for (const char *count : {"1000", large})
             cases.push_back({p, count});
     return cases;
 }
