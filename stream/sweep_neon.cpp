@@ -16,9 +16,9 @@ namespace {
 // the smallest count within 1 % of the least geometric mean, over the
 // models, of the compiled steady tick's estimated cycles per cell against
 // each model's best count (bench/mca --counts; docs/performance.md). The
-// in-order Cortex-A53 runs best with 4, Apple M1 and A64FX with 10 to 16.
+// models disagree: no count is near the best on every one.
 constexpr quotient_rule neon_float_rule = quotient_rule::nearest_fused;
-constexpr int neon_float_registers = 8;
+constexpr int neon_float_registers = 10;
 constexpr int neon_int32_registers = 8;
 
 // Four float lanes with a fused multiply-add, no rounding mode per
