@@ -22,7 +22,7 @@ struct neon_double {
     using elem = double;
     using vec = float64x2_t;
     using ivec = int64_t __attribute__((vector_size(16)));
-    static constexpr int lanes = 2, registers = 8, vectors = 1;
+    static constexpr int lanes = 2, registers = 8;
     static constexpr quotient_rule rule = double_rule;
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
     static vec floor(vec a) { return vrndmq_f64(a); }
