@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/sweep_paths.h"  // max_digit_count
 #include "tick_ops.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const forms[] = {"buffer", "stream", "text"};
-constexpr long largest = 16953818;
+constexpr long largest = buffer::max_digit_count;
 
 struct failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -481,7 +482,7 @@ void readme(const Results &r, regions &out)
         table += "\n";
     }
     const bool measured = largest_measured(r);
-    table += measured ? "| 16,953,818, the largest (from the cost per update) |" : "| 16,953,818, the largest (from the rate) |";
+    table += "| " + count(double(largest)) + (measured ? ", the largest (from the cost per update) |" : ", the largest (from the rate) |");
     for (const char *f : forms)
         table += std::string(" ") + duration(largest_run_seconds(r, f)) + " |";
     table += "\n\n" + run_note(r) + " 10,000 to 300,000 digits: the median of 3 runs; 1,000,000: one run each; ";
@@ -620,7 +621,7 @@ void performance(const Results &r, regions &out)
         over_forms([&](const char *f) { return time_of(r, "quiet", f, 1000000) / time_of(r, "quiet", f, 100000); });
     out["growth-ratio"] = span(format("%.0f", low), format("%.0f", high));
 
-    std::string rates = "| program | steps per second | whole run (16,953,818 steps) |\n|---|---:|---:|\n";
+    std::string rates = "| program | steps per second | whole run (" + count(double(largest)) + " steps) |\n|---|---:|---:|\n";
     for (const char *f : forms)
         rates += std::string("| pi_") + f + " | " + count(steps_per_second(r, f)) + " | " +
                  duration(largest_seconds(r, f)) + " |\n";

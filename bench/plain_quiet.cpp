@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buffer/sweep_paths.h"  // max_digit_count
+
 #include "plain_loop.h"
 
 namespace {
@@ -53,8 +55,8 @@ int main(int argc, char **argv)
         return 1;
     }
     int32_t n = std::atoi(argv[1]);
-    if (n < 0 || n > 16953818) {
-        std::fprintf(stderr, "#DIGITS must lie in 0..16953818\n");
+    if (n < 0 || n > buffer::max_digit_count) {
+        std::fprintf(stderr, "#DIGITS must lie in 0..%d\n", buffer::max_digit_count);
         return 1;
     }
     int32_t len = 10 * n / 3;

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buffer/sweep_paths.h"  // max_digit_count
+
 namespace {
 
 // Writes the first n digits of pi into text (4*ceil(n/4)+1 bytes), using
@@ -67,8 +69,8 @@ int main(int argc, char **argv)
         return 1;
     }
     int32_t n = std::atoi(argv[1]);
-    if (n < 1 || n > 16953818) {
-        std::fprintf(stderr, "#DIGITS must lie in 1..16953818\n");
+    if (n < 1 || n > buffer::max_digit_count) {
+        std::fprintf(stderr, "#DIGITS must lie in 1..%d\n", buffer::max_digit_count);
         return 1;
     }
     int32_t passes = (n + 3) / 4;

@@ -301,14 +301,7 @@ inline bound bound_of(const counts &ops, const counts &rates)
     return {*most, group_names[most - g.begin()]};
 }
 
-// The longest chain of dependent operations from one iteration of a loop
-// into the next, in cycles per iteration: with every pipe free, a tick still
-// waits for it. latency[kind] gives each kind's latency (of load: a store
-// and a load of the same place, the round trip of a spilled value); a
-// register move and a zeroing idiom take none, scalar integer work one
-// cycle, a load of what the loop does not store is ready at once. The
-// registers' ready times are followed through 64 iterations; the growth per
-// iteration over the last 32 is the chain.
+// The one name of a register whatever width an operand reads of it.
 inline std::string register_name(std::string r)
 {
     // %zmm3, %ymm3 and %xmm3 are one register; so are %rax, %eax and %ax.
@@ -343,6 +336,14 @@ inline std::vector<std::string> registers_in(const std::string &operand, bool ma
     return out;
 }
 
+// The longest chain of dependent operations from one iteration of a loop
+// into the next, in cycles per iteration: with every pipe free, a tick still
+// waits for it. latency[kind] gives each kind's latency (of load: a store
+// and a load of the same place, the round trip of a spilled value); a
+// register move and a zeroing idiom take none, scalar integer work one
+// cycle, a load of what the loop does not store is ready at once. The
+// registers' ready times are followed through 64 iterations; the growth per
+// iteration over the last 32 is the chain.
 inline double chain_cycles(const std::vector<instruction> &code, loop l, const counts &latency)
 {
     std::map<std::string, double> ready;     // when each register's value is there

@@ -11,10 +11,15 @@
 
 #include "buffer/digit_count.h"
 #include "buffer/spigot_digits.h"
+#include "buffer/sweep_paths.h"  // max_digit_count
 #ifndef PI_QUIET
 #include "buffer/output_file.h"
 #include "buffer/progress.h"
 #endif
+
+// The decimal text of a macro's number, for a literal.
+#define PI_DECIMAL(number) PI_DECIMAL_TOKEN(number)
+#define PI_DECIMAL_TOKEN(number) #number
 
 #ifdef PI_QUIET
 #define PI_PROGRAM "pi_buffer_quiet"
@@ -25,10 +30,10 @@
 static const char help_text[] =
     "usage: " PI_PROGRAM " #DIGITS [FILE]\n"
 #ifdef PI_QUIET
-    "Computes the same digits as pi_buffer #DIGITS (0 to 16953818) and discards\n"
+    "Computes the same digits as pi_buffer #DIGITS (0 to " PI_DECIMAL(PI_BUFFER_MAX_DIGIT_COUNT) ") and discards\n"
     "them: nothing is written when it succeeds, and FILE is never opened.\n"
 #else
-    "Writes 0 and the first #DIGITS digits of pi (0 to 16953818), then a line\n"
+    "Writes 0 and the first #DIGITS digits of pi (0 to " PI_DECIMAL(PI_BUFFER_MAX_DIGIT_COUNT) "), then a line\n"
     "end, to standard output, or into FILE, which is created, or emptied once\n"
     "the digits are ready.\n"
 #endif

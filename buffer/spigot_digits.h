@@ -10,7 +10,7 @@ namespace buffer {
 // first. Nines still held when the steps run out are not written, and the
 // last digit is the final predigit, uncorrected. text must hold n+2 bytes
 // (2 when n <= 0); no byte past index n+1 is touched. The arithmetic is exact
-// for n up to 16,953,818.
+// for n up to max_digit_count.
 //
 // The remainder array and the batches' carry buffer and step values are one
 // heap block for the whole call. If it cannot be allocated, text is left as the empty string, which no computed text is.

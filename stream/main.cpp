@@ -24,6 +24,7 @@
 
 #include "stream/digit_count.h"
 #include "stream/pidigitstring.h"
+#include "stream/sweep_paths.h"  // max_digit_count
 #ifndef PI_QUIET
 #include "stream/output_file.h"
 #include "stream/progress.h"
@@ -39,6 +40,10 @@
     std::exit(4);
 }
 
+// The decimal text of a macro's number, for a literal.
+#define PI_DECIMAL(number) PI_DECIMAL_TOKEN(number)
+#define PI_DECIMAL_TOKEN(number) #number
+
 #ifdef PI_QUIET
 #define PI_PROGRAM "pi_stream_quiet"
 #else
@@ -48,10 +53,10 @@
 static const char help_text[] =
     "usage: " PI_PROGRAM " #DIGITS [FILE]\n"
 #ifdef PI_QUIET
-    "Computes the same digits as pi_stream #DIGITS (0 to 16953818) and discards\n"
+    "Computes the same digits as pi_stream #DIGITS (0 to " PI_DECIMAL(PI_STREAM_MAX_DIGIT_COUNT) ") and discards\n"
     "them: nothing is written when it succeeds, and FILE is never opened.\n"
 #else
-    "Writes 0 and the first #DIGITS digits of pi (0 to 16953818), then a line\n"
+    "Writes 0 and the first #DIGITS digits of pi (0 to " PI_DECIMAL(PI_STREAM_MAX_DIGIT_COUNT) "), then a line\n"
     "end, to standard output, or into FILE, which is created, or emptied once\n"
     "the digits are ready.\n"
 #endif

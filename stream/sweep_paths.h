@@ -14,8 +14,10 @@ namespace stream {
 // The largest digit count the programs take: the largest for which every
 // value of the cell arithmetic fits in signed 32 bits. No value exceeds
 // 38*L - 20 for L = 10*N/3 cells, which is 2,147,483,568 here and would pass
-// 2^31 - 1 at the next count.
-constexpr int32_t max_digit_count = 16953818;
+// 2^31 - 1 at the next count. The macro spells it out in the --help
+// texts' literals.
+#define PI_STREAM_MAX_DIGIT_COUNT 16953818  // [form]
+constexpr int32_t max_digit_count = PI_STREAM_MAX_DIGIT_COUNT;  // [form]
 
 // A batch runs at most this many steps, the last one of a run fewer; its
 // step values fit in bytes (0..10). Every block of a batch sets its

@@ -13,7 +13,12 @@
 #include "text/progress.h"
 #endif
 #include "text/run_time_error.h"
+#include "text/sweep_paths.h"  // max_digit_count
 #include "text/text_output.h"
+
+// The decimal text of a macro's number, for a literal.
+#define PI_DECIMAL(number) PI_DECIMAL_TOKEN(number)
+#define PI_DECIMAL_TOKEN(number) #number
 
 #ifdef PI_QUIET
 #define PI_PROGRAM "pi_text_quiet"
@@ -32,12 +37,12 @@ const text_char *const help_lines[] = {
 #ifdef PI_QUIET
     PI_TEXT("Computes the same digits as pi_text #DIGITS and discards them: nothing"),
     PI_TEXT("is written when it succeeds, and FILE is never opened. #DIGITS is a"),
-    PI_TEXT("decimal number, or hexadecimal after $, x or 0x, from 0 to 16953818."),
+    PI_TEXT("decimal number, or hexadecimal after $, x or 0x, from 0 to " PI_DECIMAL(PI_TEXT_MAX_DIGIT_COUNT) "."),
 #else
     PI_TEXT("Writes 0 and the first #DIGITS digits of pi, then a line end, to"),
     PI_TEXT("standard output, or into FILE, which is created, or emptied, first."),
     PI_TEXT("#DIGITS is a decimal number, or hexadecimal after $, x or 0x, from 0"),
-    PI_TEXT("to 16953818."),
+    PI_TEXT("to " PI_DECIMAL(PI_TEXT_MAX_DIGIT_COUNT) "."),
 #endif
     PI_TEXT("  " PI_PROGRAM " --help     shows this text"),
     PI_TEXT("  " PI_PROGRAM " --version  shows the version"),

@@ -9,9 +9,9 @@ namespace text {
 namespace {
 
 // Four float lanes with nearest_fused (float range to cell 220,752), above
-// them four int32 lanes, which llvm-mca estimates at 1.2 times or more the
-// speed per cell of the two double lanes they replace on each of its ARM64
-// models.
+// them four int32 lanes, which llvm-mca estimates faster per cell than the
+// two double lanes they replace on each of its ARM64 models
+// (docs/performance.md).
 // Registers per block: speed cannot be measured under emulation, so each is
 // the smallest count within 1 % of the least geometric mean, over the
 // models, of the compiled steady tick's estimated cycles per cell against

@@ -151,7 +151,9 @@ std::vector<int32_t> kernel_batches(int32_t max_batch_steps)
 {
     // 3, 7, 15: the lanes of a float register less one (SSE2, AVX2,
     // AVX-512); 37 a prime; 129 longer than the ramp (block - 1 ticks) of
-    // a block of up to 128 cells; the full batch longer than every block's.
+    // the narrow sets' blocks, shorter than that of the widest blocks, whose
+    // batch then has no steady tick; the full batch longer than every
+    // block's.
     return {1, 2, 3, 7, 15, 37, 129, max_batch_steps, 5};
 }
 
