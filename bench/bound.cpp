@@ -272,10 +272,12 @@ struct xorshift {
     }
 };
 
-// One kind of block of a path: its cells per block and its last cell.
+// One kind of block of a path: its lanes, registers and cells per block,
+// its first cell (where the array reaches past the range below) and its
+// last cell.
 struct block_range {
     std::string kind;  // "float", "double", "int32": the traits are named SET_KIND
-    int32_t block, last_cell;
+    int32_t lanes, registers, block, first_cell, last_cell;
 };
 
 // A vector path of one form, as this program calls it.
@@ -301,11 +303,10 @@ void add_form(std::vector<vector_path> &paths, const char *form, std::span<const
                       },
                       top_first,
                       {}};
-        for (int k = 0; k < row.kernel->kinds; k++) {
-            const auto &r = row.kernel->ranges[k];
+        for (const auto &r : row.kernel->ranges) {
             using kind = decltype(r.kind);
             p.ranges.push_back({r.kind == kind::float_lanes ? "float" : r.kind == kind::int32_lanes ? "int32" : "double",
-                                r.block, r.last_cell});
+                                r.lanes, r.registers, r.block, r.first_cell, r.last_cell});
         }
         paths.push_back(std::move(p));
     }
@@ -333,12 +334,6 @@ double time_batches(const vector_path &p, int32_t len, int32_t steps, int runs)
     return best_of(runs, [&] { p.batch(cell.data(), len, steps, values.data()); });
 }
 
-// The first cell above the float blocks when the array reaches past them.
-int32_t float_end(const block_range &f)
-{
-    return 1 + f.last_cell / f.block * f.block;
-}
-
 // Nanoseconds per cell update of one kind of block of a path, and the cells
 // it was timed over. Float blocks: the 30,000 digits' array, or the float
 // range if that is shorter. The blocks above: the difference between an
@@ -353,10 +348,10 @@ block_time time_block(const vector_path &p, std::size_t k, int32_t steps)
     const int runs = 5;
     const int32_t digits_30000 = 10 * 30000 / 3;
     if (k == 0) {
-        const int32_t len = std::min(digits_30000, float_end(p.ranges[0]));
+        const int32_t len = std::min(digits_30000, p.ranges[1].first_cell);
         return {time_batches(p, len, steps, runs) * 1e9 / (double(steps) * len), 0, len};
     }
-    const int32_t low = float_end(p.ranges[0]);
+    const int32_t low = p.ranges[1].first_cell;
     const int32_t block = p.ranges[k].block;
     const int32_t high = low + (160000 + block - 1) / block * block;
     const double t_low = time_batches(p, low, steps, runs);
@@ -489,8 +484,7 @@ int run(const options &o)
                 const block_time t = time_block(p, k, steps);
                 const double row_hz = (hz_before + measure_clock()) / 2;
                 const double cycles = t.ns * row_hz / 1e9;
-                const int lanes = w->bits / (r.kind == "double" ? 64 : 32);
-                const int registers = r.block / lanes;
+                const int registers = r.registers;
                 tick_ops::counts ops{};
                 std::string where = "no loop found";
                 double chain = 0;

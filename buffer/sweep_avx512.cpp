@@ -1,9 +1,8 @@
 // The vector sweep with AVX-512: the traits of its float and int32 blocks,
-// and its row of the path table.
+// from which vector_sweep.h makes its row of the path table.
 #include <immintrin.h>
 
 #include "buffer/vector_sweep.h"
-#include "pi_sweep_features.h"
 
 namespace buffer {
 namespace {
@@ -39,9 +38,7 @@ struct avx512_float {
     using ivec = int32_t __attribute__((vector_size(64)));
     static constexpr int lanes = 16, registers = avx512_float_registers;
     static constexpr quotient_rule rule = avx512_float_rule;
-    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
-    static vec floor(vec a) { return _mm512_floor_ps(a); }
     // floor_half_down_fused: s = y*r + 2^23 rounded once towards minus
     // infinity, less 2^23.
     static vec quotient(vec y, vec r)
@@ -97,26 +94,8 @@ struct avx512_int32 {
     }
 };
 
-// The batch over the whole array.
-void avx512_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                  const batch_progress *progress)
-{
-    vector_batch<avx512_float, avx512_int32>(cell, len, steps, values, carry, progress);
-}
-
-// Compiled with the set's flags, yet called on every processor: it holds no
-// vector code (the tests on emulated processors without the set run it).
-// The set's features are listed in cmake/vector_sweeps.cmake.
-bool avx512_runs_here()
-{
-    return PI_SWEEP_RUNS_HERE_avx512;
-}
-
-constexpr vector_kernel avx512_kernel = kernel_constants<avx512_float, avx512_int32>();
-
 }  // namespace
 
-// The set's row of the path table.
-extern const sweep_path avx512_path = {"avx512", avx512_batch, avx512_runs_here, &avx512_kernel};
+PI_SWEEP_PATH(avx512, avx512_float, avx512_int32);
 
 }  // namespace buffer

@@ -174,8 +174,9 @@
 //   lanes            lanes per vector
 //   registers        block registers per block
 //   rule             the quotient_rule the blocks compute (quotient below)
-//   last_float_cell  (float traits only) the highest cell a float block may
-//                    hold; at most float_reach(rule)
+//   last_float_cell  (float traits only, optional) the highest cell a float
+//                    block may hold, below float_reach(rule), which it is
+//                    where the traits give none
 // the float and double ones:
 //   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
 //                    multiply-add, a rounded product and a rounded sum where
@@ -196,6 +197,7 @@
 #include <cstdint>
 
 #include "buffer/sweep_paths.h"
+#include "pi_sweep_features.h"
 
 namespace buffer {
 namespace {
@@ -234,6 +236,18 @@ constexpr int32_t float_reach(quotient_rule rule)
     }
     return 0;
 }
+
+// The highest cell the float blocks of the traits hold: their
+// last_float_cell, or where they give none, all the rule gets right.
+template <class traits>
+constexpr int32_t last_float_cell = [] {
+    if constexpr (requires { traits::last_float_cell; }) {
+        static_assert(traits::last_float_cell <= float_reach(traits::rule));
+        return traits::last_float_cell;
+    } else {
+        return float_reach(traits::rule);
+    }
+}();
 
 // The highest cell the int32 rule gets right (Int32 blocks), at or above the
 // top cell of the largest count.
@@ -308,6 +322,14 @@ void float_quotients(const float *y, const int32_t *i, int32_t n, float *q)
     }
 }
 
+// The first cell above the blocks of one kind, which start at cell first
+// and may hold cells up to last_cell (Block kinds): len where the array ends
+// within the range, else the end of the last whole block within it.
+constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
+{
+    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
+}
+
 // The kernel's constants for its row of the path table, from the traits of
 // its blocks: float blocks from cell 1 through last_float_cell, double or
 // int32 blocks above.
@@ -315,22 +337,15 @@ template <class float_traits, class upper_traits>
 constexpr vector_kernel kernel_constants()
 {
     static_assert(kind_of<float_traits> == block_kind::float_lanes);
-    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
     constexpr block_kind upper = kind_of<upper_traits>;
     static_assert((upper == block_kind::int32_lanes) == (upper_traits::rule == quotient_rule::multiply_high));
-    return {2,
-            {{block_kind::float_lanes, float_traits::rule, block<float_traits>, float_traits::last_float_cell},
-             {upper, upper_traits::rule, block<upper_traits>,
+    constexpr int32_t last_float = last_float_cell<float_traits>;
+    return {{{block_kind::float_lanes, float_traits::rule, float_traits::lanes, float_traits::registers,
+              block<float_traits>, 1, last_float},
+             {upper, upper_traits::rule, upper_traits::lanes, upper_traits::registers, block<upper_traits>,
+              range_end(1, last_float, block<float_traits>, INT32_MAX),
               upper == block_kind::int32_lanes ? int32_reach : INT32_MAX}},
             float_quotients<float_traits>};
-}
-
-// The first cell above the blocks of one kind, which start at cell first
-// and may hold cells up to last_cell (Block kinds): len where the array ends
-// within the range, else the end of the last whole block within it.
-constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int32_t len)
-{
-    return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
 }
 
 // The carry buffer (batch_carry_entries floats): the carries, then room for
@@ -683,7 +698,6 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 {
     constexpr int32_t float_block = block<float_traits>;
     constexpr int32_t upper_block = block<upper_traits>;
-    static_assert(float_traits::last_float_cell <= float_reach(float_traits::rule));
     void *room = constants_area(carry);
 
     // carry[s]: the carry of step s into the block about to run; 0 for the
@@ -697,7 +711,7 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
     };
 
     if (len > 1) {
-        const int32_t float_end = range_end(1, float_traits::last_float_cell, float_block, len);
+        const int32_t float_end = range_end(1, last_float_cell<float_traits>, float_block, len);
         if (float_end < len)
             for (int32_t base = float_end + (len - 1 - float_end) / upper_block * upper_block; base >= float_end;
                  base -= upper_block) {
@@ -723,3 +737,21 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
 }  // namespace
 }  // namespace buffer
+
+// The end of each per-set source, after its traits, in the form's
+// namespace: the row of the path table of the set named set (in lower case,
+// as pi_sweep_sets.inc names it), whose batch runs float blocks of
+// float_traits and above them those of upper_traits. runs_here is compiled
+// with the set's flags, yet called on every processor: it holds no vector
+// code (the tests on emulated processors without the set run it); the
+// set's features are listed in cmake/vector_sweeps.cmake.
+#define PI_SWEEP_PATH(set, float_traits, upper_traits)                                                    \
+    namespace {                                                                                            \
+    bool set##_runs_here()                                                                                 \
+    {                                                                                                      \
+        return PI_SWEEP_RUNS_HERE_##set;                                                                   \
+    }                                                                                                      \
+    constexpr vector_kernel set##_kernel = kernel_constants<float_traits, upper_traits>();                 \
+    }                                                                                                      \
+    extern const sweep_path set##_path = {#set, vector_batch<float_traits, upper_traits>, set##_runs_here, \
+                                          &set##_kernel}

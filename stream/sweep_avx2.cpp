@@ -1,9 +1,8 @@
 // The vector sweep with AVX2 and FMA: the traits of its float and int32
-// blocks, and its row of the path table.
+// blocks, from which vector_sweep.h makes its row of the path table.
 #include <immintrin.h>
 
 #include "stream/vector_sweep.h"
-#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
@@ -34,9 +33,8 @@ struct avx2_float {
     using ivec = int32_t __attribute__((vector_size(32)));
     static constexpr int lanes = 8, registers = avx2_float_registers;
     static constexpr quotient_rule rule = avx2_float_rule;
-    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return _mm256_fmadd_ps(a, b, c); }
-    static vec floor(vec a) { return _mm256_floor_ps(a); }
+    static vec floor(vec a) { return _mm256_floor_ps(a); }  // [form]
 };
 
 // The int32 blocks: eight 32-bit lanes, rule multiply_high. The two
@@ -77,26 +75,8 @@ struct avx2_int32 {
     }
 };
 
-// The batch over the whole array.
-void avx2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                const batch_progress *progress)
-{
-    vector_batch<avx2_float, avx2_int32>(cell, len, steps, values, carry, progress);
-}
-
-// Compiled with the set's flags, yet called on every processor: it holds no
-// vector code (the tests on emulated processors without the set run it).
-// The set's features are listed in cmake/vector_sweeps.cmake.
-bool avx2_runs_here()
-{
-    return PI_SWEEP_RUNS_HERE_avx2;
-}
-
-constexpr vector_kernel avx2_kernel = kernel_constants<avx2_float, avx2_int32>();
-
 }  // namespace
 
-// The set's row of the path table.
-extern const sweep_path avx2_path = {"avx2", avx2_batch, avx2_runs_here, &avx2_kernel};
+PI_SWEEP_PATH(avx2, avx2_float, avx2_int32);
 
 }  // namespace stream

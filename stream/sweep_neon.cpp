@@ -1,9 +1,9 @@
 // The vector sweep with Advanced SIMD (NEON) on AArch64: the traits of its
-// float and int32 blocks, and its row of the path table.
+// float and int32 blocks, from which vector_sweep.h makes its row of the
+// path table.
 #include <arm_neon.h>
 
 #include "stream/vector_sweep.h"
-#include "pi_sweep_features.h"
 
 namespace stream {
 namespace {
@@ -29,9 +29,7 @@ struct neon_float {
     using ivec = int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = neon_float_registers;
     static constexpr quotient_rule rule = neon_float_rule;
-    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
-    static vec floor(vec a) { return vrndmq_f32(a); }
 };
 
 // The int32 blocks: four 32-bit lanes, rule multiply_high with M and s from
@@ -67,26 +65,8 @@ struct neon_int32 {
     }
 };
 
-// The batch over the whole array.
-void neon_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                const batch_progress *progress)
-{
-    vector_batch<neon_float, neon_int32>(cell, len, steps, values, carry, progress);
-}
-
-// Compiled with the set's flags, yet called on every processor: it holds no
-// vector code (the tests on emulated processors without the set run it).
-// The set's features are listed in cmake/vector_sweeps.cmake.
-bool neon_runs_here()
-{
-    return PI_SWEEP_RUNS_HERE_neon;
-}
-
-constexpr vector_kernel neon_kernel = kernel_constants<neon_float, neon_int32>();
-
 }  // namespace
 
-// The set's row of the path table.
-extern const sweep_path neon_path = {"neon", neon_batch, neon_runs_here, &neon_kernel};
+PI_SWEEP_PATH(neon, neon_float, neon_int32);
 
 }  // namespace stream

@@ -93,12 +93,16 @@ enum class block_kind : uint8_t {
     int32_lanes,
 };
 
-// The cells one kind of block holds: from the cell above the range below
-// (cell 1 for the first) through last_cell.
+// The cells one kind of block holds: from first_cell, the cell above the
+// range below (cell 1 for the first) where the array reaches past that
+// range, through last_cell.
 struct block_range {
     block_kind kind;
     quotient_rule rule;  // the rule of these blocks
-    int32_t block;       // cells per block
+    int32_t lanes;       // lanes per vector
+    int32_t registers;   // block registers per block
+    int32_t block;       // cells per block: lanes * registers
+    int32_t first_cell;  // the lowest cell these blocks hold, where the array reaches past the range below
     int32_t last_cell;   // the highest cell these blocks may hold; INT32_MAX: every cell
 };
 
@@ -113,21 +117,21 @@ struct int32_quotient_constants {
 };
 int32_quotient_constants int32_quotient(int32_t d);
 
-// The most kinds of block a kernel uses.
+// The kinds of block every kernel uses: float blocks, then double or int32
+// blocks.
 constexpr int max_block_kinds = 2;
 
-// The constants a vector kernel's proof rests on, made by its per-set source
-// from the traits its kernel runs with (kernel_constants in vector_sweep.h).
+// The constants a vector kernel's proof rests on, made by vector_sweep.h
+// from the traits its kernel runs with (kernel_constants).
 struct vector_kernel {
-    int kinds;                            // ranges used, from the bottom up
-    block_range ranges[max_block_kinds];  // float blocks, then double or int32 blocks
+    block_range ranges[max_block_kinds];  // float blocks, then double or int32 blocks, from the bottom up
     // The float blocks' quotient q[k] of y[k] at cell i[k], k < n, as their
     // ticks find it (y = x + o, the offset of the float rule).
     void (*float_quotients)(const float *y, const int32_t *i, int32_t n, float *q);
 };
 
 // One row of the path table: made whole by the source of its path (the
-// per-set sources, integer_sweep.cpp).
+// per-set sources through PI_SWEEP_PATH, integer_sweep.cpp).
 struct sweep_path {
     const char *name;             // the set's name in lower case ("avx512", "neon" ...) or "integer"
     batch_function batch;

@@ -1,9 +1,8 @@
 // The vector sweep with SSE2: the traits of its float and double blocks,
-// and its row of the path table.
+// from which vector_sweep.h makes its row of the path table.
 #include <emmintrin.h>
 
 #include "text/vector_sweep.h"
-#include "pi_sweep_features.h"
 
 namespace text {
 namespace {
@@ -33,10 +32,7 @@ struct sse2_float {
     using ivec = int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4, registers = sse2_float_registers;
     static constexpr quotient_rule rule = sse2_float_rule;
-    static constexpr int32_t last_float_cell = float_reach(rule);
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
-    // Truncation is the floor: the values are not negative.
-    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }
     // {lo1, lo2, lo3, hi0} in two shuffles: {lo3, lo3, hi0, hi0}, then the pick.
     static vec shift_down(vec lo, vec hi)
     {
@@ -49,34 +45,14 @@ struct sse2_double {
     using elem = double;
     using vec = __m128d;
     using ivec = int64_t __attribute__((vector_size(16)));
-    using quotients = int32_t __attribute__((vector_size(8)));
     static constexpr int lanes = 2, registers = sse2_double_registers;
     static constexpr quotient_rule rule = sse2_double_rule;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
-    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, quotients), vec); }
     static vec shift_down(vec lo, vec hi) { return _mm_shuffle_pd(lo, hi, 1); }
 };
 
-// The batch over the whole array.
-void sse2_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, float *carry,
-                const batch_progress *progress)
-{
-    vector_batch<sse2_float, sse2_double>(cell, len, steps, values, carry, progress);
-}
-
-// Compiled with the set's flags, yet called on every processor: it holds no
-// vector code (the tests on emulated processors without the set run it).
-// The set's features are listed in cmake/vector_sweeps.cmake.
-bool sse2_runs_here()
-{
-    return PI_SWEEP_RUNS_HERE_sse2;
-}
-
-constexpr vector_kernel sse2_kernel = kernel_constants<sse2_float, sse2_double>();
-
 }  // namespace
 
-// The set's row of the path table.
-extern const sweep_path sse2_path = {"sse2", sse2_batch, sse2_runs_here, &sse2_kernel};
+PI_SWEEP_PATH(sse2, sse2_float, sse2_double);
 
 }  // namespace text

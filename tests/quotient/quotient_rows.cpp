@@ -48,8 +48,7 @@ void add_rows(std::vector<kernel_row> &rows, std::vector<int32_row> &int32_rows,
         if (row.kernel == nullptr)
             continue;
         kernel_row added{form, row.name, {}, {}, 0, false, row.kernel->float_quotients, row.runs_here};
-        for (int r = 0; r < row.kernel->kinds; r++) {
-            const auto &range = row.kernel->ranges[r];
+        for (const auto &range : row.kernel->ranges) {
             switch (range.kind) {
             case decltype(range.kind)::float_lanes:
                 added.float_rule = emulation_of(range.rule);

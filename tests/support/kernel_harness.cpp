@@ -64,11 +64,6 @@ std::vector<int32_t> valid_state(int32_t len, uint32_t seed, cell_order order)
     return cell;
 }
 
-int32_t float_end(const kernel_shape &shape)
-{
-    return 1 + (shape.last_float_cell / shape.float_block) * shape.float_block;
-}
-
 std::vector<int32_t> block_lengths(std::initializer_list<int32_t> block_sizes)
 {
     std::vector<int32_t> lengths;

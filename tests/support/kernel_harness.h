@@ -94,6 +94,7 @@ struct kernel_shape {
     int32_t double_block;     // cells per block above the float range (double or int32)
     int32_t last_float_cell;  // the highest cell a float block may hold
     bool int32_blocks;        // whether the blocks above the float range are int32 blocks
+    int32_t float_end;        // the first cell above the float blocks, where the array reaches past them
 };
 
 // The shape of a form's vector_kernel: its float range (the first) and its
@@ -102,12 +103,15 @@ template <class Kernel>
 constexpr kernel_shape shape_of(const Kernel &kernel)
 {
     return {kernel.ranges[0].block, kernel.ranges[1].block, kernel.ranges[0].last_cell,
-            kernel.ranges[1].kind == decltype(kernel.ranges[1].kind)::int32_lanes};
+            kernel.ranges[1].kind == decltype(kernel.ranges[1].kind)::int32_lanes, kernel.ranges[1].first_cell};
 }
 
 // The first cell of the double blocks: float blocks cover cells 1 up to
 // float_end - 1, never above last_float_cell.
-int32_t float_end(const kernel_shape &shape);
+inline int32_t float_end(const kernel_shape &shape)
+{
+    return shape.float_end;
+}
 
 // Short arrays: every length 0..300, and each side (-1, 0, +1, +2) of every
 // multiple, up to four, of each block size, so that arrays end at every

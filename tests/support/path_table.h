@@ -50,12 +50,22 @@ void expect_path_table(std::span<const Row> rows, Find find_path, Chosen chosen_
         if (row.kernel == nullptr)
             continue;
         const auto &k = *row.kernel;
-        ASSERT_GE(k.kinds, 1) << row.name;
+        EXPECT_EQ(k.ranges[0].first_cell, 1) << row.name;
         int32_t below = 0;
-        for (int r = 0; r < k.kinds; r++) {
-            EXPECT_GT(k.ranges[r].block, 0) << row.name << " range " << r;
-            EXPECT_GT(k.ranges[r].last_cell, below) << row.name << " range " << r << " lies below the one before";
-            below = k.ranges[r].last_cell;
+        for (const auto &range : k.ranges) {
+            const int r = static_cast<int>(&range - k.ranges);
+            EXPECT_GT(range.block, 0) << row.name << " range " << r;
+            EXPECT_EQ(range.block, range.lanes * range.registers) << row.name << " range " << r;
+            EXPECT_GT(range.last_cell, below) << row.name << " range " << r << " lies below the one before";
+            below = range.last_cell;
+            if (r == 0)
+                continue;
+            // A range starts past the last whole block of the one below that
+            // ends within that one's last cell.
+            const auto &low = k.ranges[r - 1];
+            EXPECT_EQ((range.first_cell - low.first_cell) % low.block, 0) << row.name << " range " << r;
+            EXPECT_LE(range.first_cell - 1, low.last_cell) << row.name << " range " << r;
+            EXPECT_GT(range.first_cell - 1 + low.block, low.last_cell) << row.name << " range " << r;
         }
         EXPECT_GE(below, top_cell) << row.name << ": the top range ends below the largest count's cells";
     }
