@@ -340,11 +340,11 @@ constexpr vector_kernel kernel_constants()
     constexpr block_kind upper = kind_of<upper_traits>;
     static_assert((upper == block_kind::int32_lanes) == (upper_traits::rule == quotient_rule::multiply_high));
     constexpr int32_t last_float = last_float_cell<float_traits>;
+    constexpr int32_t upper_reach = upper == block_kind::int32_lanes ? int32_reach : INT32_MAX;
     return {{{block_kind::float_lanes, float_traits::rule, float_traits::lanes, float_traits::registers,
-              block<float_traits>, 1, last_float},
+              block<float_traits>, 1, last_float, float_reach(float_traits::rule)},
              {upper, upper_traits::rule, upper_traits::lanes, upper_traits::registers, block<upper_traits>,
-              range_end(1, last_float, block<float_traits>, INT32_MAX),
-              upper == block_kind::int32_lanes ? int32_reach : INT32_MAX}},
+              range_end(1, last_float, block<float_traits>, INT32_MAX), upper_reach, upper_reach}},
             float_quotients<float_traits>};
 }
 

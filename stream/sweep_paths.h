@@ -104,6 +104,7 @@ struct block_range {
     int32_t block;       // cells per block: lanes * registers
     int32_t first_cell;  // the lowest cell these blocks hold, where the array reaches past the range below
     int32_t last_cell;   // the highest cell these blocks may hold; INT32_MAX: every cell
+    int32_t reach;       // the highest cell the rule gets right, at or above last_cell; INT32_MAX: every cell
 };
 
 // The constants of the int32 blocks' rule multiply_high at the cell of

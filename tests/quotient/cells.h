@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "buffer/sweep_paths.h"  // max_digit_count
+
 namespace quotient {
 
-// The largest count, 16,953,818 digits, has 56,512,726 cells (0..56,512,725);
-// the double rules are checked two cells beyond.
-constexpr int32_t double_top_cell = 56512727;
+// The largest count's top cell (56,512,725 of 16,953,818 digits), and the
+// double rules are checked two cells beyond.
+constexpr int32_t double_top_cell = static_cast<int32_t>(10 * int64_t{buffer::max_digit_count} / 3 - 1) + 2;
+static_assert(double_top_cell == 56512727);
 
 // What a run checks, from its arguments.
 struct bounds {
@@ -19,6 +22,7 @@ struct bounds {
     std::string only;  // only the checks whose name holds this
     int threads = 2;
     int32_t float_top_cells = 2000;  // every x at the top cells of a float range
+    int32_t probe_top_cells = 100;   // every x at the top cells, through each kernel's own quotient
     int32_t float_sample = 200;      // and at this many random cells below
     int32_t double_edge_cells = 100000;
     int32_t double_sample = 1000000;

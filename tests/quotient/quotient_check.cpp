@@ -22,6 +22,11 @@
 // every cell up to two beyond the top cell of the largest count, x at both
 // ends of each quotient's run of x, which suffice (int32_checks.cpp);
 // --emulated: the cells of the double rules' bounded check.
+// Kernel probes: every x at the top cells of each row's float range (100;
+// 10 reduced, 2 emulated), through the row's own float_quotients, which
+// computes with the set's own instructions what the float blocks compute: a
+// row whose rule's name claims more than its code does fails here too.
+// Rows the processor cannot run are said and skipped.
 //
 //   quotient_check [--full] [--reduced | --emulated] [--threads N] [--top N] [--sample N] [--rule TEXT]
 //
@@ -144,11 +149,13 @@ bool parse_arguments(int argc, char **argv, bounds &b)
         }
     }
     if (b.emulated && !b.full) {
+        b.probe_top_cells = 2;
         b.float_top_cells = std::min<int32_t>(b.float_top_cells, 20);
         b.float_sample = sample_given ? b.float_sample : 2;
         b.double_edge_cells = 2000;
         b.double_sample = 20000;
     } else if (b.reduced && !b.full) {
+        b.probe_top_cells = 10;
         b.float_top_cells = std::min<int32_t>(b.float_top_cells, 100);
         b.float_sample = sample_given ? b.float_sample : 20;
         b.double_edge_cells = 2000;
@@ -246,6 +253,52 @@ bool run_int32(const int32_row &row, const std::string &rows, const bounds &b, u
                b.threads);
 }
 
+// The row's kernel quotient at every x of the top cells of its float range,
+// against integer division: y = x - i (nearest rules) or x + 1/2 (floor
+// rules), exact in float since x < 2^23, in chunks through float_quotients.
+bool run_probe(const kernel_row &row, const bounds &b)
+{
+    const std::string label = std::string("kernel probe ") + row.form + " " + row.path;
+    if (label.find(b.only) == std::string::npos)
+        return true;
+    if (!row.runs_here()) {
+        std::printf("%s: skipped, this processor lacks the set\n", label.c_str());
+        return true;
+    }
+    const bool nearest = row.float_rule == emulation::nearest_unfused || row.float_rule == emulation::nearest_fused;
+    const int32_t last = row.last_float_cell;
+    std::vector<int32_t> cells;
+    for (int32_t i = std::max<int32_t>(1, last - b.probe_top_cells + 1); i <= last; i++)
+        cells.push_back(i);
+    const auto check = [&](int32_t i, uint64_t &pairs, uint64_t &wrong, tally &t) {
+        constexpr int32_t chunk = 1 << 16;
+        const int64_t d = 2 * int64_t{i} + 1;
+        const int64_t x_top = 39 * int64_t{i} + 19;
+        std::vector<float> y(chunk), q(chunk);
+        const std::vector<int32_t> at(chunk, i);
+        for (int64_t first = 0; first <= x_top; first += chunk) {
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(chunk, x_top - first + 1));
+            for (int32_t k = 0; k < n; k++)
+                y[k] = nearest ? static_cast<float>(first + k - i) : static_cast<float>(first + k) + 0.5f;
+            row.float_quotients(y.data(), at.data(), n, q.data());
+            for (int32_t k = 0; k < n; k++) {
+                const int64_t x = first + k;
+                if (q[k] == static_cast<float>(x / d))
+                    continue;
+                wrong++;
+                if (t.printed.fetch_add(1, std::memory_order_relaxed) < 5) {
+                    std::lock_guard<std::mutex> lock(t.print);
+                    std::printf("  %s wrong: cell %d (d = %lld), x = %lld: q = %.1f (want %lld)\n", t.label.c_str(),
+                                i, static_cast<long long>(d), static_cast<long long>(x), q[k],
+                                static_cast<long long>(x / d));
+                }
+            }
+            pairs += static_cast<uint64_t>(n);
+        }
+    };
+    return run(label, range_text(cells, 0) + ", every x", cells, check, b.threads);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -281,6 +334,8 @@ int main(int argc, char **argv)
     }
     for (const auto &[row, rows] : int32_checks)
         ok = run_int32(row, rows, b, ++seed) && ok;
+    for (const kernel_row &row : kernel_rows())
+        ok = run_probe(row, b) && ok;
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("quotient_check: %s, %.1f s\n", ok ? "every rule right" : "WRONG PAIRS", seconds.count());
     return ok ? 0 : 1;

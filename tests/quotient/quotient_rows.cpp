@@ -47,12 +47,13 @@ void add_rows(std::vector<kernel_row> &rows, std::vector<int32_row> &int32_rows,
     for (const Row &row : table) {
         if (row.kernel == nullptr)
             continue;
-        kernel_row added{form, row.name, {}, {}, 0, false, row.kernel->float_quotients, row.runs_here};
+        kernel_row added{form, row.name, {}, {}, 0, 0, false, row.kernel->float_quotients, row.runs_here};
         for (const auto &range : row.kernel->ranges) {
             switch (range.kind) {
             case decltype(range.kind)::float_lanes:
                 added.float_rule = emulation_of(range.rule);
                 added.last_float_cell = range.last_cell;
+                added.float_reach = range.reach;
                 break;
             case decltype(range.kind)::double_lanes:
                 added.double_rule = emulation_of(range.rule);

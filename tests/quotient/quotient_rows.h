@@ -23,6 +23,7 @@ struct kernel_row {
     emulation float_rule;
     emulation double_rule;  // if double_blocks
     int32_t last_float_cell;
+    int32_t float_reach;    // the highest cell the float rule gets right, as the kernel states it
     bool double_blocks;     // whether the kernel has double blocks (else int32 blocks, int32_row)
     // The kernel's own float quotient of y at cell i (rule_label_test), and
     // whether this processor runs it.

@@ -63,22 +63,6 @@ bool nearest(emulation rule)
     return rule == emulation::nearest_unfused || rule == emulation::nearest_fused;
 }
 
-// The highest cell whose float quotient each rule gets right.
-int32_t reach_of(emulation rule)
-{
-    switch (rule) {
-    case emulation::nearest_unfused:
-        return 110375;
-    case emulation::nearest_fused:
-        return 220752;
-    case emulation::floor_half:
-        return 107545;
-    case emulation::floor_half_down_fused:
-        return 215092;
-    }
-    return 0;
-}
-
 // The values of y next to the steps of the quotient at cell i, for a rule of
 // offset -i (x = k*d and x = k*d + 2i, the remainders 0 and 2i) or 1/2
 // (x = k*d - 1 and x = k*d), for every quotient k the cell meets.
@@ -120,7 +104,8 @@ namespace {
 
 class RuleLabel : public ::testing::TestWithParam<kernel_row> {};
 
-// From the cell above the named rule's reach, as far as y stays below 2^24.
+// From the cell above the named rule's reach (as the kernel states it), as far
+// as y stays below 2^24.
 TEST_P(RuleLabel, KernelQuotientIsTheNamedRule)
 {
     const kernel_row &row = GetParam();
@@ -129,7 +114,7 @@ TEST_P(RuleLabel, KernelQuotientIsTheNamedRule)
     const emulation named = row.float_rule;
     std::vector<float> y;
     std::vector<int32_t> cells;
-    const int32_t first = reach_of(named) + 1;
+    const int32_t first = row.float_reach + 1;
     for (int32_t i = first; i < first + 60000 && 39 * i + 20 < (1 << 24); i++)
         add_candidates(nearest(named), i, y, cells);
     std::vector<float> q(y.size());
