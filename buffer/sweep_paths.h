@@ -82,7 +82,7 @@ enum class quotient_rule : uint8_t {
     nearest_fused,          // (x - i)*fl(1/d) + 1.5*2^p in one fused multiply-add rounded to nearest
     floor_half,             // floor(fl((x + 1/2) * fl(1/d))): two roundings
     floor_half_down_fused,  // (x + 1/2)*fl(1/d) + 2^23 in one fused multiply-add rounded down
-    multiply_high,          // floor(x*M / 2^(32+s)) in 32-bit lanes, by int32_quotient
+    multiply_high,          // floor(x*M / 2^(32+b)) in 32-bit lanes, by int32_quotient
 };
 
 // The kinds of vector block, by the type of their lanes. A kernel's blocks

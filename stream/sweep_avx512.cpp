@@ -37,7 +37,7 @@ struct avx512_float {
     static constexpr int lanes = 16, registers = avx512_float_registers;
     static constexpr quotient_rule rule = avx512_float_rule;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
-    // floor_half_down_fused: s = y*r + 2^23 rounded once towards minus
+    // floor_half_down_fused: f = y*r + 2^23 rounded once towards minus
     // infinity, less 2^23.
     static vec quotient(vec y, vec r)
     {
@@ -62,7 +62,7 @@ struct avx512_int32 {
     static constexpr int lanes = 16, registers = avx512_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
-    // lane, and s.
+    // lane, and b.
     struct quotient_constants {
         __m512i even, odd, shift;
     };

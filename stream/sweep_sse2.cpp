@@ -9,12 +9,10 @@ namespace {
 
 // [form] begin
 // floor_half, the floor taken by truncation. Registers per block: more than
-// the eight vector registers of 32-bit x86 hold still pays, since the latency
-// of a tick hides behind more independent registers while spills are cheap
-// loads and stores in the first-level cache (re-measure with bench/run). On
-// i686 the count is the fastest of the windows-x86 quiet programs timed under
-// Wine, builds differing in one count run in turn on one core, for the float
-// and the double blocks alike.
+// 32-bit x86's eight still pays, a tick's latency hidden behind more chains
+// while spills stay in the first-level cache; on i686 the fastest count of
+// the windows-x86 quiet programs timed under Wine, for both kinds of block
+// (re-measure with bench/run).
 constexpr quotient_rule sse2_float_rule = quotient_rule::floor_half;
 constexpr quotient_rule sse2_double_rule = quotient_rule::floor_half;
 #if defined(__x86_64__)
@@ -33,10 +31,8 @@ struct sse2_float {
     static constexpr int lanes = 4, registers = sse2_float_registers;
     static constexpr quotient_rule rule = sse2_float_rule;
     static vec mul_add(vec a, vec b, vec c) { return a * b + c; }
-    // [form] begin
-    // Truncation is the floor: the values are not negative.
-    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }
-    // [form] end
+    // Truncation is the floor: the values are not negative.  // [form]
+    static vec floor(vec a) { return __builtin_convertvector(__builtin_convertvector(a, ivec), vec); }  // [form]
     // {lo1, lo2, lo3, hi0} in two shuffles: {lo3, lo3, hi0, hi0}, then the pick.
     static vec shift_down(vec lo, vec hi)
     {

@@ -48,7 +48,7 @@ struct avx2_int32 {
     static constexpr int lanes = 8, registers = avx2_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
-    // lane, and s.
+    // lane, and b.
     struct quotient_constants {
         __m256i even, odd, shift;
     };

@@ -10,16 +10,14 @@ namespace {
 // [form] begin
 // Sixteen float lanes with floor_half_down_fused: its y = x + 1/2 needs no
 // per-cell constant, three per register where nearest_fused reads four, and
-// its range ends only 5,660 cells short of nearest_fused's (at 215,092); above
-// them sixteen int32 lanes, faster than the eight doubles they replace.
-// Registers per block: on x86-64 twelve float chains in flight, whose
-// constants the loop reads from the room (a tick of eight waited for its
-// latency), and ten int32 ones; of the 8 of i686, the more the faster for
-// both kinds despite the spills (the windows-x86 quiet programs timed under
-// Wine, builds differing in one count run in turn on one core), up to the
-// most whose ramp the carry buffer's padding covers (float) and whose frame
-// stays within 2 KB (int32); re-measure with sweep_study, bench/compare, and
-// the windows-x86 build under Wine.
+// its range ends a little short of nearest_fused's; above them sixteen int32
+// lanes, faster than the eight doubles they replace. Registers per block: on
+// x86-64 the float blocks' constants read from the room (a tick of eight
+// waited for its latency); on i686, the more the faster for both kinds
+// despite the spills (the windows-x86 quiet programs timed under Wine, one
+// count changed at a time), up to the most whose ramp the carry buffer's
+// padding covers (float) and whose frame stays within 2 KB (int32);
+// re-measure with sweep_study, bench/compare, and Wine.
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
 constexpr int avx512_float_registers = 12;
@@ -39,7 +37,7 @@ struct avx512_float {
     static constexpr int lanes = 16, registers = avx512_float_registers;
     static constexpr quotient_rule rule = avx512_float_rule;
     static vec mul_add(vec a, vec b, vec c) { return _mm512_fmadd_ps(a, b, c); }
-    // floor_half_down_fused: s = y*r + 2^23 rounded once towards minus
+    // floor_half_down_fused: f = y*r + 2^23 rounded once towards minus
     // infinity, less 2^23.
     static vec quotient(vec y, vec r)
     {
@@ -64,7 +62,7 @@ struct avx512_int32 {
     static constexpr int lanes = 16, registers = avx512_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
     // M of the even and of the odd lanes, each in the low half of a 64-bit
-    // lane, and s.
+    // lane, and b.
     struct quotient_constants {
         __m512i even, odd, shift;
     };

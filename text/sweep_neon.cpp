@@ -32,12 +32,12 @@ struct neon_float {
     static vec mul_add(vec a, vec b, vec c) { return vfmaq_f32(c, a, b); }
 };
 
-// The int32 blocks: four 32-bit lanes, rule multiply_high with M and s from
+// The int32 blocks: four 32-bit lanes, rule multiply_high with M and b from
 // int32_quotient. The two 32x32->64 multiplies (exact) take the low two
 // lanes and the high two, and an unzip of their odd halves gathers the high
-// halves floor(x*M / 2^32) in lane order; a shift left by -s (Advanced SIMD
+// halves floor(x*M / 2^32) in lane order; a shift left by -b (Advanced SIMD
 // shifts by a signed count per lane, right where it is negative) divides
-// them by 2^s, rounding down: q = floor(x*M / 2^(32+s)) (Int32 blocks).
+// them by 2^b, rounding down: q = floor(x*M / 2^(32+b)) (Int32 blocks).
 struct neon_int32 {
     using elem = int32_t;
     using vec = int32_t __attribute__((vector_size(16)));
@@ -45,7 +45,7 @@ struct neon_int32 {
     using ivec = vec;
     static constexpr int lanes = 4, registers = neon_int32_registers;
     static constexpr quotient_rule rule = quotient_rule::multiply_high;
-    // M of each lane, and -s.
+    // M of each lane, and -b.
     struct quotient_constants {
         uint32x4_t multiplier;
         int32x4_t minus_shift;

@@ -12,7 +12,9 @@
 // x = 10v + (i+1)c; q = floor(x/d), the carry out; o the rule's offset (1/2
 // for the floor rules, -i for the nearest rules); y = x + o what the rule
 // divides; h = v + o what the lanes of a float or double block hold (v
-// itself in an int32 block); s a step of the batch, t a tick of a block.
+// itself in an int32 block); s a step of the batch, t a tick of a block;
+// f the sum a fused rule rounds once; M and b = floor(log2 d) the
+// multiplier and the shift of the int32 rule, q' its estimate of q.
 //
 // [form] begin
 // Layout.
@@ -84,18 +86,18 @@
 //   39*107,545 + 19.5 = 4,194,274.5 is below, cell 107,546 reaches
 //   4,194,313.5. Float is exact for cells i <= 107,545.
 // - floor_half_down_fused (y = x + 1/2): the floor inside one fused
-//   multiply-add, s = y*fl(1/d) + 2^23 rounded once towards minus infinity.
-//   While y*fl(1/d) < 2^23, s lies in [2^23, 2^24), where the floats are the
-//   integers, so s = 2^23 + floor(y*fl(1/d)) and q = s - 2^23 exactly.
+//   multiply-add, f = y*fl(1/d) + 2^23 rounded once towards minus infinity.
+//   While y*fl(1/d) < 2^23, f lies in [2^23, 2^24), where the floats are the
+//   integers, so f = 2^23 + floor(y*fl(1/d)) and q = f - 2^23 exactly.
 //   y*fl(1/d) is within yu/d < 1/(2d) of y/d while y < 2^23, so its floor is
 //   floor(y/d) as above: 39i + 19.5 < 2^23 holds up to cell 215,092
 //   (8,388,607.5). Float is exact for cells i <= 215,092.
 // - nearest_fused (y = x - i): with x = q*d + r, 0 <= r <= 2i,
 //   y/d = q + (r-i)/d and |r-i|/d <= i/d = 1/2 - 1/(2d): y/d lies at least
 //   1/(2d) away from q +- 1/2, so q = round(y/d). The kernel forms
-//   s = fma(y, fl(1/d), M), M = 1.5*2^p (p = 23 for float, 52 for double),
-//   one rounding: s lies in [2^p, 2^(p+1)), where the spacing of the format
-//   is 1, so s = M + round(y*fl(1/d)) and q = s - M exactly. This is right
+//   f = fma(y, fl(1/d), M), M = 1.5*2^p (p = 23 for float, 52 for double),
+//   one rounding: f lies in [2^p, 2^(p+1)), where the spacing of the format
+//   is 1, so f = M + round(y*fl(1/d)) and q = f - M exactly. This is right
 //   while |y*fl(1/d) - y/d| <= |y|u/d < 1/(2d), that is |y| < 2^23 in float.
 //   -i <= y <= 38i + 19, so float is exact for cells i <= 220,752.
 // - nearest_unfused (y = x - i, no fused multiply-add): as nearest_fused,
@@ -117,7 +119,7 @@
 // their carries as 32-bit integers, in the layout and skew of the form's
 // float blocks; each tick forms x = 10v + (i+1)c, q and the new v = x - q*d
 // with 32-bit arithmetic that wraps (unsigned), the quotient by the rule
-// multiply_high. Their constants per cell: i+1, d, and M and s from
+// multiply_high. Their constants per cell: i+1, d, and M and b from
 // int32_quotient.
 //   Carries are at most 18: the top cell receives 0, and a carry of at most
 // 18 into cell i+1 (v <= 2i+2) gives x <= 10(2i+2) + 18(i+2) = 38i + 56,
@@ -126,15 +128,15 @@
 // x <= 20i + 18(i+1) = 19d - 1, below 2^31 while d <= 113,025,455, that is for
 // every cell up to int32_reach = 56,512,727 (the largest count's top cell is
 // 56,512,725): the products and sums that form x never wrap.
-//   multiply_high: with s = floor(log2 d), 2^s < d < 2^(s+1) (d odd, above
-// 1), so M = ceil(2^(32+s)/d) lies in (2^31, 2^32) and fits a 32-bit lane.
+//   multiply_high: with b = floor(log2 d), 2^b < d < 2^(b+1) (d odd, above
+// 1), so M = ceil(2^(32+b)/d) lies in (2^31, 2^32) and fits a 32-bit lane.
 // The set's quotient forms the 64-bit products x*M (32 by 32 bits, exact),
-// takes their high halves and shifts those right by s:
-// q0 = floor(x*M / 2^(32+s)). With M*d = 2^(32+s) + e, 0 < e < d, and
+// takes their high halves and shifts those right by b:
+// q' = floor(x*M / 2^(32+b)). With M*d = 2^(32+b) + e, 0 < e < d, and
 // x = q*d + r, 0 <= r <= d-1,
-//   x*M / 2^(32+s) = x/d + x*e / (d * 2^(32+s)) = q + (r + x*e/2^(32+s)) / d,
-// so q0 >= q, and q0 = q whenever x*e < 2^(32+s). Here x*e < 19d * d and
-// 2^(32+s) > 2^31 * d, so q0 = q while 19d <= 2^31: every cell up to
+//   x*M / 2^(32+b) = x/d + x*e / (d * 2^(32+b)) = q + (r + x*e/2^(32+b)) / d,
+// so q' >= q, and q' = q whenever x*e < 2^(32+b). Here x*e < 19d * d and
+// 2^(32+b) > 2^31 * d, so q' = q while 19d <= 2^31: every cell up to
 // int32_reach. The new v = x - q*d wraps modulo 2^32 in the multiply and
 // the subtraction, and the true value lies below 2^31, so it is exact.
 // Virtual cells (v = 0, c = 0) give x = 0, q = 0. The carry buffer stays
@@ -189,9 +191,9 @@
 //                    compile to the set's best shuffles
 // the int32 ones:
 //   uvec             a GCC vector of `lanes` uint32_t
-//   quotient_constants             the set's form of M and s of its lanes
-//   quotient_constants_of(M, s)    that form from arrays of `lanes` values
-//   quotient(x, k)   q = floor(x*M / 2^(32+s)) in each lane (Int32 blocks)
+//   quotient_constants             the set's form of M and b of its lanes
+//   quotient_constants_of(M, b)    that form from arrays of `lanes` values
+//   quotient(x, k)   q = floor(x*M / 2^(32+b)) in each lane (Int32 blocks)
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,7 @@ struct kept_line {
 struct copy {
     std::string name;  // FORM/FAMILY, as reported
     std::vector<kept_line> lines;
+    std::vector<kept_line> marked;  // each marked line or block (its lines joined), where it starts
     std::string error;  // empty when the copy was read and its markers pair up
 };
 
@@ -104,13 +105,18 @@ copy read_copy(const std::filesystem::path &root, const std::string &form, const
                 return c;
             }
             block_start = number;
+            c.marked.push_back({number, ""});
         } else if (trimmed == end_marker) {
             if (block_start == 0) {
                 c.error = c.name + ":" + std::to_string(number) + ": \"// [form] end\" with no \"// [form] begin\" before it";
                 return c;
             }
             block_start = 0;
-        } else if (block_start == 0 && !ends_with(trim_end(line), line_marker)) {
+        } else if (block_start != 0) {
+            c.marked.back().text += substitute(trim_end(line), form) + "\n";
+        } else if (ends_with(trim_end(line), line_marker)) {
+            c.marked.push_back({number, substitute(trim_end(line), form)});
+        } else {
             c.lines.push_back({number, substitute(trim_end(line), form)});
         }
     }
@@ -160,9 +166,34 @@ bool same_lines(const copy &a, const copy &b, std::ostream &report)
     return false;
 }
 
+// Reports each marked line or block that is the same in every copy (the
+// copies marking as many): a mark that marks no difference.
+bool marks_differ(const std::vector<copy> &copies, std::ostream &report)
+{
+    bool pass = true;
+    for (const copy &c : copies) {
+        if (c.marked.size() != copies.front().marked.size()) {
+            return true;
+        }
+    }
+    for (std::size_t k = 0; k < copies.front().marked.size(); ++k) {
+        bool same = true;
+        for (const copy &c : copies) {
+            same = same && c.marked[k].text == copies.front().marked[k].text;
+        }
+        if (same) {
+            report << "  " << copies.front().name << ":" << copies.front().marked[k].number
+                   << ": marked \"// [form]\", yet the same in every copy (drop the mark)\n";
+            pass = false;
+        }
+    }
+    return pass;
+}
+
 }  // namespace
 
-std::vector<family> find_families(const std::filesystem::path &root, const std::vector<std::string> &exceptions)
+std::vector<family> find_families(const std::filesystem::path &root, const std::vector<std::string> &exceptions,
+                                  std::vector<std::string> *unheld_exceptions)
 {
     std::map<std::string, std::vector<std::string>> holders;  // file name -> the forms holding it
     for (const std::string &form : forms) {
@@ -177,6 +208,14 @@ std::vector<family> find_families(const std::filesystem::path &root, const std::
     for (auto &[name, held_by] : holders) {
         if (held_by.size() >= 2 && std::find(exceptions.begin(), exceptions.end(), name) == exceptions.end()) {
             found.push_back({name, std::move(held_by)});
+        }
+    }
+    if (unheld_exceptions != nullptr) {
+        for (const std::string &name : exceptions) {
+            const auto held = holders.find(name);
+            if (held == holders.end() || held->second.size() < 2) {
+                unheld_exceptions->push_back(name);
+            }
         }
     }
     return found;
@@ -215,6 +254,7 @@ bool check_families(const std::filesystem::path &root, const std::vector<family>
                     pass = same_lines(copies[i], copies[j], problems) && pass;
                 }
             }
+            pass = marks_differ(copies, problems) && pass;
         }
         if (!pass) {
             report << family << ": the copies are not in one dialect\n" << problems.str();

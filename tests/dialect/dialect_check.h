@@ -30,13 +30,16 @@ struct family {
 // The families under root: every regular file name held by at least two
 // forms' folders (root/FORM/NAME, not in subfolders), sorted by name, except
 // the names in exceptions (files of one name that are each form's own). A
-// name held by one form only is that form's own file.
-std::vector<family> find_families(const std::filesystem::path &root, const std::vector<std::string> &exceptions);
+// name held by one form only is that form's own file. The exceptions that
+// name no file two forms hold go to unheld_exceptions, if given.
+std::vector<family> find_families(const std::filesystem::path &root, const std::vector<std::string> &exceptions,
+                                  std::vector<std::string> *unheld_exceptions = nullptr);
 
 // Checks each family under root (root/FORM/NAME for each of its forms) and
 // writes what fails to report: per family, the first lines where each pair
-// of copies differs (as file:line), a copy that is missing, or a block marker
-// left open or closed twice. Returns true when every family passes.
+// of copies differs (as file:line), a copy that is missing, a block marker
+// left open or closed twice, or a marked line or block the same in every
+// copy. Returns true when every family passes.
 bool check_families(const std::filesystem::path &root, const std::vector<family> &families, std::ostream &report);
 
 // The same for families that every form must hold.

@@ -77,6 +77,16 @@ const DialectCase cases[] = {
     {"BlocksNested", "int a;\n", "int a;\n", "// [form] begin\n// [form] begin\n// [form] end\nint a;\n", false,
      {"text/f.h:2: \"// [form] begin\" inside the block begun at line 1"}},
     {"CopyMissing", shared_buffer, shared_stream, std::nullopt, false, {"text/f.h: missing"}},
+    {"MarkedLineSameInEveryCopy", "int a;\nint order = 1;  // [form]\n", "int a;\nint order = 1;  // [form]\n",
+     "int a;\nint order = 1;  // [form]\n", false,
+     {"buffer/f.h:2: marked \"// [form]\", yet the same in every copy"}},
+    {"MarkedBlockSameInEveryCopy", "// [form] begin\nint x;\n// [form] end\nint a;\n",
+     "// [form] begin\nint x;\n// [form] end\nint a;\n", "  // [form] begin\nint x;\n  // [form] end\nint a;\n",
+     false, {"buffer/f.h:1: marked \"// [form]\", yet the same in every copy"}},
+    {"MarkedLineSameInTheFormsWords", "namespace buffer {}  // [form]\nint a = 1;  // [form]\n",
+     "namespace stream {}  // [form]\nint a = 2;  // [form]\n", "namespace text {}  // [form]\nint a = 3;  // [form]\n",
+     false, {"buffer/f.h:1: marked"}},
+    {"MarkedLinesThatDifferOnce", "int a = 1;  // [form]\n", "int a = 1;  // [form]\n", "int a = 2;  // [form]\n", true, {}},
 };
 
 class DialectCheck : public testing::TestWithParam<DialectCase> {};
@@ -147,6 +157,10 @@ TEST_F(DialectTree, FamiliesAreTheNamesTwoOrThreeFormsHold)
     std::ostringstream report;
     EXPECT_TRUE(dialect::check_families(root, found, report)) << report.str();
     EXPECT_EQ(dialect::find_families(root, {}).size(), 3u) << "CMakeLists.txt, not excepted, is a family";
+    // An exception that no two forms hold any longer is given back.
+    std::vector<std::string> unheld;
+    EXPECT_EQ(dialect::find_families(root, {"CMakeLists.txt", "own.h", "gone.h", "two.cpp"}, &unheld).size(), 1u);
+    EXPECT_EQ(unheld, (std::vector<std::string>{"own.h", "gone.h"}));
 }
 
 // A family of two forms is checked between their copies, and a new family

@@ -24,24 +24,12 @@ int main(int argc, char **argv)
         std::cerr << "usage: same_dialect ROOT [--except NAME]...\n";
         return 2;
     }
-    const std::vector<dialect::family> families = dialect::find_families(argv[1], {});
-    std::vector<dialect::family> checked;
-    for (const dialect::family &f : families) {
-        bool excepted = false;
-        for (const std::string &name : exceptions)
-            excepted = excepted || name == f.name;
-        if (!excepted)
-            checked.push_back(f);
-    }
+    std::vector<std::string> unheld;
+    const std::vector<dialect::family> checked = dialect::find_families(argv[1], exceptions, &unheld);
     bool pass = true;
-    for (const std::string &name : exceptions) {
-        bool held = false;
-        for (const dialect::family &f : families)
-            held = held || f.name == name;
-        if (!held) {
-            std::cerr << name << ": an exception, but no two forms hold a file of that name (drop it from the list)\n";
-            pass = false;
-        }
+    for (const std::string &name : unheld) {
+        std::cerr << name << ": an exception, but no two forms hold a file of that name (drop it from the list)\n";
+        pass = false;
     }
     if (checked.empty()) {
         std::cerr << argv[1] << ": no file that two forms' folders hold\n";
@@ -49,7 +37,7 @@ int main(int argc, char **argv)
     }
     if (!dialect::check_families(argv[1], checked, std::cerr)) {
         std::cerr << "Each change to a shared line must be made in every form's copy; lines that must differ end "
-                     "in \"// [form]\" or sit between \"// [form] begin\" and \"// [form] end\".\n";
+                     "in \"// [form]\" or sit between \"// [form] begin\" and \"// [form] end\", and only those.\n";
         pass = false;
     }
     if (!pass)
