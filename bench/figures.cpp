@@ -948,6 +948,8 @@ int run(int argc, char **argv)
 
 }  // namespace
 
+// The parsing's unit test (tests/bench) includes this file without its main.
+#ifndef PI_FIGURES_NO_MAIN
 int main(int argc, char **argv)
 {
     try {
@@ -960,3 +962,4 @@ int main(int argc, char **argv)
         return 2;
     }
 }
+#endif

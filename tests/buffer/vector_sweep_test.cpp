@@ -41,9 +41,10 @@ std::vector<pitest::kernel_case> buffer_cases()
         {"", "LargeAtMaximum", {300000}, at_maximum, {300}},
         // a length past every block size's first multiples
         {"", "Thousand", {1000}, 1100, {1, 5, 37, 300, 2}},
-        // the ends of the float range of both rules (110,375 without FMA,
-        // 220,752 with): the top cell just below, at and just above each
-        {"", "FloatRangeEnds", {110375, 110376, 110377, 220752, 220753, 220754}, at_maximum, {40}},
+        // the ends of the float range of each rule the kernels use (its
+        // reach R as they state it): the top cell just below, at and just
+        // above each, lengths R, R+1 and R+2
+        {"", "FloatRangeEnds", pitest::float_reach_lengths(form, {0, 1, 2}), at_maximum, {40}},
     };
 }
 

@@ -36,9 +36,8 @@ const pitest::kernel_form<stream::sweep_path> form = {
     .max_digit_count = stream::max_digit_count,
 };
 
-// Every length from 0 to 300 cells: the blocks of the paths hold 20 to 160
-// cells, so every path meets arrays shorter than a block and arrays that end
-// anywhere in a block.
+// Every length from 0 to 300 cells: every path meets arrays shorter than a
+// block and arrays that end anywhere in one of its first blocks.
 std::vector<int32_t> short_lengths()
 {
     std::vector<int32_t> lengths;
@@ -52,17 +51,16 @@ const int32_t full = stream::max_batch_steps;
 // The stream form's own cases, beside the harness's standard ones.
 const std::vector<pitest::kernel_case> stream_cases = {
     // Batches of 1, 2 and lanes-1 steps for every lane count (2, 4, 8, 16),
-    // 37, and one longer than the ramp of any block (block-1 ticks, at most
-    // 159 in AVX-512's int32 blocks), on an array reaching far into the
-    // blocks above the float range.
-    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 170}},
+    // 37, 170, and one longer than the ramp of any block (block-1 ticks), on
+    // an array reaching far into the blocks above the float range.
+    {"", "Random300k", {300000}, 7, {1, 2, 3, 7, 15, 16, 37, 170, pitest::largest_block(form)}},
     {"", "Largest300k", {300000}, at_maximum, {1, 15, 37}},
     {"", "FullBatches", {1, 2, 41, 129, 20000}, 11, {full, full, 5}},
-    // The ends of the float range of every rule: floor_half 107,545,
-    // floor_half_down_fused 215,092, nearest_fused 220,752; the top cell just
-    // below, at and above each, and one float block above the first.
+    // The ends of the float range of each rule the kernels use (its reach R
+    // as they state it): the top cell just below, at and above each, two
+    // above, and one largest block above.
     {"", "FloatLimit",
-     {107545, 107546, 107547, 107548, 107546 + 128, 215093, 215094, 220752, 220753, 220754},
+     pitest::float_reach_lengths(form, {0, 1, 2, 3, 1 + pitest::largest_block(form)}),
      at_maximum,
      {1, 17, 40}},
     {"", "Short", short_lengths(), 13, {1, 2, 3, 15, 37, 300}},

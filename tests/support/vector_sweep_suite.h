@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,34 @@ struct kernel_form {
 };
 
 // The batch of the form: f with the form's carry buffer.
+// The lengths that put the array's top cell around the end of each float
+// range of the form's kernels, as the kernels state the reach of their
+// rules: for each reach R the lengths R + side, side from sides, sorted.
+template <class Row>
+std::vector<int32_t> float_reach_lengths(const kernel_form<Row> &form, std::initializer_list<int32_t> sides)
+{
+    std::vector<int32_t> lengths;
+    for (const Row &row : form.rows())
+        if (row.kernel != nullptr)
+            for (int32_t side : sides)
+                lengths.push_back(row.kernel->ranges[0].reach + side);
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    return lengths;
+}
+
+// The most cells of any block of the form's kernels (1 where it has none).
+template <class Row>
+int32_t largest_block(const kernel_form<Row> &form)
+{
+    int32_t largest = 1;
+    for (const Row &row : form.rows())
+        if (row.kernel != nullptr)
+            for (const auto &range : row.kernel->ranges)
+                largest = std::max(largest, range.block);
+    return largest;
+}
+
 template <class Row>
 kernel_batch batch_of(const kernel_form<Row> &form, decltype(Row::batch) f)
 {

@@ -86,12 +86,8 @@ TEST(TextChosenPath, IsAVectorPathWhereTheBuildHasThem)
         GTEST_SKIP() << "this build has only the integer sweep";
     ASSERT_NE(text::find_path(base_set), nullptr) << "the build lacks the " << base_set << " path";
     EXPECT_TRUE(text::find_path(base_set)->runs_here());
+    // The choice itself, the first row that runs here: TextPathTable.
     EXPECT_NE(text::chosen_path().kernel, nullptr);
-    const text::sweep_path *first_running = nullptr;
-    for (const text::sweep_path &row : text::sweep_paths())
-        if (first_running == nullptr && row.runs_here())
-            first_running = &row;
-    EXPECT_EQ(&text::chosen_path(), first_running);
     std::cout << "chosen path here: " << text::chosen_path().name << '\n';
 }
 
