@@ -34,6 +34,7 @@ const pitest::kernel_shape shapes[] = {
     {128, 160, 220752, true},  // 16 float lanes by 8, 16 int32 lanes by 10
     {192, 160, 215092, true},  // 16 float lanes by 12, 16 int32 lanes by 10
     {96, 80, 220752, true},    // 8 float lanes by 12, 8 int32 lanes by 10
+    {96, 96, 107545, true},    // 8 float lanes by 12 to the floor rule's cell, 8 int32 lanes by 12
     {256, 192, 107545, true},
 };
 
