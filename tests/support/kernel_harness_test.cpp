@@ -28,6 +28,7 @@ bool holds(const std::vector<int32_t> &lengths, int32_t len)
 // not.
 const pitest::kernel_shape shapes[] = {
     {16, 8, 110375, false},   // 4 float lanes by 4 registers, 2 double lanes
+    {40, 20, 110375, false},  // 4 by 10, 2 by 10
     {64, 32, 220752, false},  // 8 by 8, 4 by 8
     {48, 24, 107545, false},  // a block that is no power of two
     {256, 128, 215092, false},
