@@ -8,9 +8,10 @@
 # vectors of more than 16 bytes; FEATURES are the names the processor must
 # report (__builtin_cpu_supports) for the set to run, none where the family's
 # base has the set; the flags compile the set's sources. Each
-# form then needs its source sweep_<name in lower case>.cpp, which defines
-# the set's whole row of the form's path table. The order of the lines is the
-# order of the table: widest first.
+# form then needs its source sweep_<name in lower case>.cpp: the traits of
+# the set's blocks, then PI_SWEEP_PATH(name in lower case, float traits,
+# upper traits) (vector_sweep.h), which makes the set's row of the form's
+# path table. The order of the lines is the order of the table: widest first.
 #
 # -ffp-contract=off everywhere: the kernels write every fused multiply-add
 # themselves; the compiler must not fuse or split others, since the proof of

@@ -82,6 +82,12 @@ struct BadRecord {
     std::string line;
 };
 
+// The record by its line, in the test's name and its failures.
+void PrintTo(const BadRecord &record, std::ostream *out)
+{
+    *out << record.line;
+}
+
 class BadRecords : public ResultsFile, public ::testing::WithParamInterface<BadRecord> {};
 
 TEST_P(BadRecords, FailNamingTheFileAndTheLine)
