@@ -15,16 +15,24 @@
 #
 # -ffp-contract=off everywhere: the kernels write every fused multiply-add
 # themselves; the compiler must not fuse or split others, since the proof of
-# exactness counts each rounding. -Wstack-usage: no function of a set's
-# source takes more than 2 KB of stack, its saved registers and alignment
-# counted as -fstack-usage counts them (the blocks keep their constants and
-# state in the carry buffer's room, not on the stack); warnings are errors,
-# so a larger frame fails every build kind that compiles the sets.
-set(pi_sweep_frame_limit 2048)
+# exactness counts each rounding.
+#
+# -Wstack-usage: no function of a set's source takes more than 2 KB of
+# stack, its saved registers and alignment counted as -fstack-usage counts
+# them (the blocks keep their constants and state in the carry buffer's
+# room, not on the stack); warnings are errors, so a larger frame fails the
+# build. Checked in GCC's 64-bit builds without sanitizers: on 32-bit x86,
+# with eight vector registers, the wide blocks' own state at the register
+# counts chosen there is beyond it, and the sanitizers' red zones enlarge
+# every frame.
+set(pi_sweep_frame_flags "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT PI_SANITIZE)
+  set(pi_sweep_frame_flags -Wstack-usage=2048)
+endif()
 set(pi_sweep_known_sets "")
 function(pi_sweep_set name family)
   cmake_parse_arguments(PARSE_ARGV 2 arg "WIDE" "" "FEATURES;FLAGS")
-  set(flags ${arg_FLAGS} -ffp-contract=off -Wstack-usage=${pi_sweep_frame_limit})
+  set(flags ${arg_FLAGS} -ffp-contract=off ${pi_sweep_frame_flags})
   if(arg_WIDE AND MINGW)
     # GCC cannot align the stack of 64-bit Windows for 32- and 64-byte
     # variables, yet emits aligned moves for spills; let the assembler make

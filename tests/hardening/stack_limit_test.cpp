@@ -1,7 +1,7 @@
 // Under a small stack limit every program gives the result it gives without
 // one: the programs keep every buffer of kilobytes (the remainder array, the
 // batches' carry buffer and step values) on the heap, so the stack holds
-// only frames within 2 KB (the build refuses a vector block's frame above).
+// only small frames (a 64-bit build refuses a vector block's frame above 2 KB).
 #include <gtest/gtest.h>
 
 #include <string>
