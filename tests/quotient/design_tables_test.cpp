@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,12 @@ struct design_table {
     std::string shown_kernel::*cell;
     bool on_64_bit_only;
 };
+
+// The table by its name, in the test's name and its failures.
+void PrintTo(const design_table &table, std::ostream *out)
+{
+    *out << table.name;
+}
 
 class DesignTable : public ::testing::TestWithParam<design_table> {};
 
