@@ -177,7 +177,7 @@
 //   registers        block registers per block
 //   rule             the quotient_rule the blocks compute (quotient below)
 //   last_float_cell  (float traits only, optional) the highest cell a float
-//                    block may hold, below float_reach(rule), which it is
+//                    block may hold, at most float_reach(rule), which it is
 //                    where the traits give none
 // the float and double ones:
 //   mul_add(a, b, c) a*b + c, fused (one rounding) where the set has a fused
