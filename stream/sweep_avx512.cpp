@@ -21,7 +21,7 @@ namespace {
 constexpr quotient_rule avx512_float_rule = quotient_rule::floor_half_down_fused;
 #ifdef __x86_64__
 constexpr int avx512_float_registers = 12;
-constexpr int avx512_int32_registers = 10;
+constexpr int avx512_int32_registers = 12;
 #else
 constexpr int avx512_float_registers = 16;
 constexpr int avx512_int32_registers = 8;

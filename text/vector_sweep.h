@@ -14,7 +14,8 @@
 // divides; h = v + o what the lanes of a float or double block hold (v
 // itself in an int32 block); s a step of the batch, t a tick of a block;
 // f the sum a fused rule rounds once; M and b = floor(log2 d) the
-// multiplier and the shift of the int32 rule, q' its estimate of q.
+// multiplier and the shift of the int32 rule, q' its estimate of q; p = q*i
+// what an int32 block's cell hands down in place of q.
 //
 // [form] begin
 // Layout.
@@ -115,19 +116,24 @@
 // one written in the code.
 //
 // Int32 blocks.
-//   The int32 blocks (AVX2, AVX-512, NEON) hold v itself in 32-bit lanes and
-// their carries as 32-bit integers, in the layout and skew of the form's
-// float blocks; each tick forms x = 10v + (i+1)c, q and the new v = x - q*d
-// with 32-bit arithmetic that wraps (unsigned), the quotient by the rule
-// multiply_high. Their constants per cell: i+1, d, and M and b from
-// int32_quotient.
+//   The int32 blocks (AVX2, AVX-512, NEON) hold v itself in 32-bit lanes, in
+// the layout and skew of the form's float blocks, and hand down the carry's
+// product instead of the carry: cell i gives the cell below it, whose
+// multiplier is i, p = q*i. Each tick forms x = 10v + p (p from the cell
+// above, equal to (i+1)c), q by the rule multiply_high, its own p = q*i and
+// the new v = x - q*d, with 32-bit arithmetic that wraps (unsigned). So the
+// carry that moves down the registers and from block to block is the
+// operand x adds, with no convert at any tick. Their constants per cell: i,
+// d, and M and b from int32_quotient.
 //   Carries are at most 18: the top cell receives 0, and a carry of at most
 // 18 into cell i+1 (v <= 2i+2) gives x <= 10(2i+2) + 18(i+2) = 38i + 56,
 // below 19(2i+3), so that cell's carry out is at most 18 too; the same holds
 // in masked lanes, which work on valid values (Masked lanes). So at cell i
 // x <= 20i + 18(i+1) = 19d - 1, below 2^31 while d <= 113,025,455, that is for
 // every cell up to int32_reach = 56,512,727 (the largest count's top cell is
-// 56,512,725): the products and sums that form x never wrap.
+// 56,512,725): the products and sums that form x never wrap. The p that
+// cell i+1 hands down is q*(i+1) with q its carry out c into cell i, the
+// value (i+1)c itself, at most 18(i+1) < 2^31: it does not wrap either.
 //   multiply_high: with b = floor(log2 d), 2^b < d < 2^(b+1) (d odd, above
 // 1), so M = ceil(2^(32+b)/d) lies in (2^31, 2^32) and fits a 32-bit lane.
 // The set's quotient forms the 64-bit products x*M (32 by 32 bits, exact),
@@ -139,9 +145,11 @@
 // 2^(32+b) > 2^31 * d, so q' = q while 19d <= 2^31: every cell up to
 // int32_reach. The new v = x - q*d wraps modulo 2^32 in the multiply and
 // the subtraction, and the true value lies below 2^31, so it is exact.
-// Virtual cells (v = 0, c = 0) give x = 0, q = 0. The carry buffer stays
-// float: an int32 block reads its top lane's carry as an int32 (0..18,
-// exact) and stores its bottom cell's carry out as a float.
+// Virtual cells (v = 0, p = 0) give x = 0, q = 0, p = 0. Between int32
+// blocks the carry buffer holds p, its 32 bits in a float's place (carry_in,
+// hand_down); once the lowest int32 block, of bottom cell float_end, has
+// run, each entry becomes the carry the float blocks read: the float of
+// p / float_end, exact since p = q*float_end.
 //
 // Masked lanes.
 //   In the ramp ticks the lanes whose step lies outside 0..steps-1 compute
@@ -414,14 +422,15 @@ __attribute__((always_inline)) inline typename traits::vec blend(typename traits
 }
 
 // The constants of the cells of one vector: i+1, fl(1/d), -d and -9o (State
-// held); for an int32 block i+1, d and those of its quotient.
+// held); for an int32 block i (the multiplier of the cell below), d and
+// those of its quotient (Int32 blocks).
 template <class traits, bool = kind_of<traits> == block_kind::int32_lanes>
 struct cell_constants {
     typename traits::vec multiplier, reciprocal, minus_divisor, minus_nine_o;
 };
 template <class traits>
 struct cell_constants<traits, true> {
-    typename traits::vec multiplier, divisor;
+    typename traits::vec below_multiplier, divisor;
     typename traits::quotient_constants quotient;
 };
 
@@ -433,16 +442,15 @@ void constants_of(const int32_t *i, cell_constants<traits> &k)
     using elem = typename traits::elem;
     constexpr int lanes = traits::lanes;
     if constexpr (kind_of<traits> == block_kind::int32_lanes) {
-        int32_t multiplier[lanes], divisor[lanes], shift[lanes];
+        int32_t divisor[lanes], shift[lanes];
         uint32_t big[lanes];
         for (int l = 0; l < lanes; l++) {
             const int32_quotient_constants q = int32_quotient(2 * i[l] + 1);
-            multiplier[l] = i[l] + 1;
             divisor[l] = 2 * i[l] + 1;
             big[l] = q.multiplier;
             shift[l] = q.shift;
         }
-        __builtin_memcpy(&k.multiplier, multiplier, sizeof(vec));
+        __builtin_memcpy(&k.below_multiplier, i, sizeof(vec));
         __builtin_memcpy(&k.divisor, divisor, sizeof(vec));
         k.quotient = traits::quotient_constants_of(big, shift);
     } else {
@@ -471,8 +479,9 @@ inline typename traits::elem held(const int32_t *cell, int32_t len, int32_t i)
 }
 
 // One update of the cells of one vector, h their state, c their carries in
-// and ten the lanes of ten_lanes: returns their carries out and leaves their
-// new state in next.
+// (in an int32 block the products p of Int32 blocks) and ten the lanes of
+// ten_lanes: returns their carries out (p) and leaves their new state in
+// next.
 template <class traits>
 __attribute__((always_inline)) inline typename traits::vec update(typename traits::vec h, typename traits::vec c,
                                                              const cell_constants<traits> &k, typename traits::vec ten,
@@ -485,10 +494,11 @@ __attribute__((always_inline)) inline typename traits::vec update(typename trait
         // 10v by a multiply: ten is opaque (ten_lanes), so the compiler does
         // not turn it into two shifts and an add, three operations where the
         // multiply pipes take one.
-        const uvec x = (uvec)h * (uvec)ten + (uvec)c * (uvec)k.multiplier;
-        const vec q = traits::quotient((vec)x, k.quotient);
-        next = (vec)(x - (uvec)q * (uvec)k.divisor);
-        return q;
+        const uvec x = (uvec)h * (uvec)ten + (uvec)c;
+        const uvec q = (uvec)traits::quotient((vec)x, k.quotient);
+        const uvec p = q * (uvec)k.below_multiplier;
+        next = (vec)(x - q * (uvec)k.divisor);
+        return (vec)p;
     } else {
         vec minus_nine_o = vec{} - static_cast<elem>(4.5);
         if constexpr (offset_per_cell<traits>)
@@ -537,6 +547,33 @@ __attribute__((always_inline)) inline typename traits::vec ten_lanes(int32_t t)
         return typename traits::vec{} + *reread(&ten, t);
     else
         return typename traits::vec{} + ten;
+}
+
+// The carry in that the buffer's entry holds, as the block's lanes take it:
+// a float block's carry, or an int32 block's p, its bits in the float's place
+// (Int32 blocks).
+template <class traits>
+__attribute__((always_inline)) inline typename traits::elem carry_in(const float *entry)
+{
+    using elem = typename traits::elem;
+    if constexpr (kind_of<traits> == block_kind::int32_lanes) {
+        elem p;
+        __builtin_memcpy(&p, entry, sizeof p);
+        return p;
+    } else {
+        return static_cast<elem>(*entry);
+    }
+}
+
+// The carry out c of the block's bottom cell into the buffer's entry, in the
+// form carry_in reads.
+template <class traits>
+__attribute__((always_inline)) inline void hand_down(float *entry, typename traits::elem c)
+{
+    if constexpr (kind_of<traits> == block_kind::int32_lanes)
+        __builtin_memcpy(entry, &c, sizeof c);
+    else
+        *entry = static_cast<float>(c);
 }
 
 // Fills the room of the block of cells base..base+block-1: the constants,
@@ -615,8 +652,8 @@ __attribute__((always_inline)) inline void tick(typename traits::vec (&h)[traits
     }
     // Register 0 of lane 0 has ended step t - lag for this block.
     if constexpr (kind::hands_down)
-        carry[t - lag] = static_cast<float>(q0[0]);
-    c[registers - 1] = shift_down<traits>(q0, vec{} + static_cast<elem>(carry[t + 1]));
+        hand_down<traits>(&carry[t - lag], q0[0]);
+    c[registers - 1] = shift_down<traits>(q0, vec{} + carry_in<traits>(&carry[t + 1]));
 }
 
 // The ramp ticks first..end-1 of the kind, over the state h and the carries
@@ -683,7 +720,7 @@ __attribute__((noinline)) void run_cell_skewed_block(int32_t *cell, int32_t len,
     // a carry.
     for (int r = 0; r < registers; r++)
         kept->c[r] = vec{};
-    kept->c[registers - 1] = shift_down<traits>(vec{}, vec{} + static_cast<elem>(carry[0]));
+    kept->c[registers - 1] = shift_down<traits>(vec{}, vec{} + carry_in<traits>(&carry[0]));
     const int32_t steady_end = steps > lag ? steps : lag;
     run_ramp_ticks<traits, start_ramp>(kept, 0, lag, steps, carry);
     run_steady_ticks<traits>(kept, lag, steady_end, steps, carry);
@@ -714,12 +751,18 @@ void vector_batch(int32_t *cell, int32_t len, int32_t steps, uint8_t *values, fl
 
     if (len > 1) {
         const int32_t float_end = range_end(1, last_float_cell<float_traits>, float_block, len);
-        if (float_end < len)
+        if (float_end < len) {
             for (int32_t base = float_end + (len - 1 - float_end) / upper_block * upper_block; base >= float_end;
                  base -= upper_block) {
                 run_cell_skewed_block<upper_traits>(cell, len, base, steps, carry, room);
                 block_done(base);
             }
+            // The int32 blocks' p = q*float_end back to the carries q the
+            // float blocks read (Int32 blocks), once per batch.
+            if constexpr (kind_of<upper_traits> == block_kind::int32_lanes)
+                for (int32_t s = 0; s < steps; s++)
+                    carry[s] = static_cast<float>(carry_in<upper_traits>(&carry[s]) / float_end);
+        }
         if (float_end >= 2)
             for (int32_t base = 1 + (float_end - 2) / float_block * float_block; base >= 1; base -= float_block) {
                 run_cell_skewed_block<float_traits>(cell, len, base, steps, carry, room);
