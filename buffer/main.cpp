@@ -158,8 +158,9 @@ int main(int argc, char **argv)
     errno = 0;
     std::FILE *file = open_for_digits(argv[2], state);
     if (file == nullptr) {
+        const int error = errno;
         std::free(text);
-        return cannot_open(argv[2], errno);
+        return buffer::out_of_room(error) ? cannot_write(argv[2]) : cannot_open(argv[2], error);
     }
     bool ok = std::fputs(text, file) != EOF && std::fputc('\n', file) != EOF;
     std::free(text);

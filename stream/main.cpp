@@ -195,7 +195,7 @@ int main(int argc, char **argv)
     errno = 0;
     const int fd = stream::open_output(argv[2], state);
     if (fd < 0)
-        return cannot_open(argv[2]);
+        return stream::out_of_room(errno) ? cannot_write(argv[2]) : cannot_open(argv[2]);
     static char file_buffer[BUFSIZ];
     std::ofstream file;
     file.rdbuf()->pubsetbuf(file_buffer, sizeof file_buffer);

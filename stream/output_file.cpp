@@ -368,16 +368,6 @@ int open_for_output(file_name name, file_state state, bool *created)
     if (state == file_state::missing) {
         fd = open_file(name, write_only | create | exclusive);
         *created = fd >= 0;
-#ifndef _WIN32
-        // A link to a missing name: its final target is made, as this run's.
-        const char *target = fd < 0 && errno == EEXIST ? final_target(name) : nullptr;
-        if (target != nullptr) {
-            fd = open_file(target, write_only | create | exclusive);
-            *created = fd >= 0;
-            if (fd < 0 && errno != EEXIST)
-                return fd;
-        }
-#endif
     }
     // Present, or made by another since the check.
     if (fd < 0 && (state != file_state::missing || errno == EEXIST))
@@ -403,9 +393,10 @@ int open_output(file_name name, file_state state)
         if (exists ? S_ISREG(status.st_mode) && replaceable(target, status) : errno == ENOENT) {
             std::memcpy(output.target, target, std::strlen(target) + 1);
             const int fd = make_temporary(target, exists ? &status : nullptr);
-            if (fd >= 0 || errno == EMFILE || errno == ENFILE || errno == ENOMEM)
+            // A folder that takes no new file: FILE itself is written. Any
+            // other failure, a full disk say, is the run's.
+            if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS && errno != ENAMETOOLONG))
                 return fd;
-            // A folder that takes no new file: FILE itself is written.
         }
     }
     const int fd = open_for_output(name, state, &output.created);
@@ -420,6 +411,15 @@ int open_output(file_name name, file_state state)
 #else
     created_name = name;
     return open_for_output(name, state, &output_created);
+#endif
+}
+
+bool out_of_room(int error)
+{
+#ifdef _WIN32
+    return error == ENOSPC;
+#else
+    return error == ENOSPC || error == EDQUOT;
 #endif
 }
 

@@ -53,6 +53,10 @@ int remove_file(file_name name);
 // as the check found it; -1, with errno set, when that fails.
 int open_output(file_name name, file_state state);
 
+// Whether error, from open_output, says that the disk has no room for the
+// new file: a failed write, not a FILE that cannot be opened.
+bool out_of_room(int error);
+
 // The name of the file that open_output opened.
 file_name output_name(file_name name);
 
