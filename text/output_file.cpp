@@ -11,6 +11,7 @@
 #else
 #include <iterator>
 
+#include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #endif
@@ -118,8 +119,7 @@ bool process_link(const char *path)
     std::memcpy(folder, path, keep);
     folder[keep] = '\0';
     struct statfs system;
-    constexpr long proc_magic = 0x9fa0;
-    return statfs(keep == 0 ? "." : folder, &system) == 0 && static_cast<long>(system.f_type) == proc_magic;
+    return statfs(keep == 0 ? "." : folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
 // The file that name's links lead to, as the system follows them: name

@@ -186,6 +186,8 @@ inline std::vector<Case> shared_front_end_cases(const std::string &form, const s
         {.name = "link_chain_to_new_file", .program = P::printing, .args = {"10", "link"}, .out = "", .err = "",
          .code = 0, .after = ten, .others = {{"link", ten}, {"next", ten}},
          .links = {{"link", "next"}, {"next", "./folder/../out.txt"}}, .posix_only = true},
+        {.name = "stdout_as_file", .program = P::printing, .args = {"10", "/dev/stdout"}, .out = ten, .err = "",
+         .code = 0, .posix_only = true},
         {.name = "link_to_existing_file", .program = P::printing, .args = {"10", "link"}, .out = "", .err = "",
          .code = 0, .before = old, .after = ten, .others = {{"link", ten}}, .links = {{"link", "out.txt"}},
          .posix_only = true},
