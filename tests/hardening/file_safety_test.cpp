@@ -3,8 +3,9 @@
 // by SIGINT or SIGTERM during the computation, leaves a FILE that did not
 // exist uncreated and an existing FILE unchanged; a write that fails, or a
 // signal that ends the program during the write, leaves FILE, and what its
-// links lead to, as it was, and no new file behind. A FIFO as FILE still
-// receives the digits, in every printing program.
+// links lead to, as it was, and no new file behind. The text programs, which
+// create FILE before the computation, leave it as created: empty. A FIFO as
+// FILE still receives the digits, in every printing program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -180,10 +181,26 @@ void PrintTo(const FinalWriteCase &c, std::ostream *os)
     *os << c.prog.name << " file kind " << static_cast<int>(c.file) << (c.size_signal ? " SIGXFSZ" : " EFBIG");
 }
 
-// Makes FILE ("out.txt") in folder as c asks, and returns what the folder
-// must hold afterwards: just what it held before.
-std::vector<FolderEntry> set_up_file(const ScratchFolder &folder, file_kind kind)
+// Makes FILE ("out.txt") in folder as kind asks, and returns what the folder
+// must hold after a failed final write: just what it held before, or for the
+// text programs FILE, or what its link leads to, created and empty.
+std::vector<FolderEntry> set_up_file(const ScratchFolder &folder, file_kind kind, const program &p)
 {
+    if (p.form == form_kind::text) {
+        switch (kind) {
+        case file_kind::new_name:
+        case file_kind::existing:
+            if (kind == file_kind::existing)
+                write_file(folder.path / "out.txt", "previous content");
+            return {{"out.txt", ""}};
+        case file_kind::dangling_link:
+        case file_kind::link_to_existing:
+            if (kind == file_kind::link_to_existing)
+                write_file(folder.path / "target.txt", "previous content");
+            std::filesystem::create_symlink("target.txt", folder.path / "out.txt");
+            return {{"out.txt", ""}, {"target.txt", ""}};
+        }
+    }
     const std::string longer(20000, '7');
     switch (kind) {
     case file_kind::new_name:
@@ -205,7 +222,7 @@ std::vector<FolderEntry> set_up_file(const ScratchFolder &folder, file_kind kind
 std::vector<FinalWriteCase> final_write_cases()
 {
     std::vector<FinalWriteCase> cases;
-    for (const program &p : checking_programs())
+    for (const program &p : programs_where([](const program &p) { return !p.quiet; }))
         for (file_kind kind :
              {file_kind::new_name, file_kind::existing, file_kind::dangling_link, file_kind::link_to_existing})
             for (bool size_signal : {false, true})
@@ -228,7 +245,7 @@ TEST_P(FailedFinalWrite, LeavesFileAsItWas)
 {
     const FinalWriteCase &c = GetParam();
     const ScratchFolder folder("pi-file-safety");
-    const std::vector<FolderEntry> before = set_up_file(folder, c.file);
+    const std::vector<FolderEntry> after = set_up_file(folder, c.file, c.prog);
     const int status = wait_for(start(c.prog, {"30000", "out.txt"}, folder.path.string(), 8192, c.size_signal));
     if (c.size_signal) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
@@ -237,7 +254,7 @@ TEST_P(FailedFinalWrite, LeavesFileAsItWas)
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 2);
     }
-    EXPECT_EQ(folder_contents(folder.path), before);
+    EXPECT_EQ(folder_contents(folder.path), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintingPrograms, FailedFinalWrite, ::testing::ValuesIn(final_write_cases()),
