@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "text/encoding.h"
 #include "text/output_file.h"
 #include "text/run_time_error.h"
@@ -83,7 +87,9 @@ bool text_file::create(const counted_string &name)
 void text_file::replace_when_closed()
 {
 #ifndef _WIN32
-    if (stream_ == nullptr)
+    // A FIFO, a terminal or a device is not opened again.
+    struct stat status;
+    if (stream_ == nullptr || fstat(fileno(stream_), &status) != 0 || !S_ISREG(status.st_mode))
         return;
     const int fd = open_output(name_.c_str(), file_state::present);
     if (fd < 0)
