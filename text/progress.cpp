@@ -1,13 +1,13 @@
 #include "text/progress.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 #include <sys/ioctl.h>
 #include <unistd.h>
