@@ -206,9 +206,10 @@ void set_handlers()
         handled[k] = false;
         if (sigaction(ending_signals[k], nullptr, &saved_actions[k]) != 0 || saved_actions[k].sa_handler == SIG_IGN)
             continue;
+        // The others wait while one is handled.
         struct sigaction action = {};
         action.sa_handler = on_ending_signal;
-        sigemptyset(&action.sa_mask);
+        action.sa_mask = handled_set;
         handled[k] = sigaction(ending_signals[k], &action, nullptr) == 0;
     }
 }
