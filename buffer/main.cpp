@@ -61,13 +61,14 @@ namespace {
 
 using buffer::file_state;
 
-// Opens FILE for the digits: created when the check found it missing (then
-// *created is set), else opened and emptied, as fopen's "w" does. Emptied
-// only once the stream is had, so that a want of memory for it changes
-// nothing. Null, with errno set, when that fails.
-std::FILE *open_for_digits(const char *name, file_state state, bool *created)
+// Opens the file for the digits (output_file.h): a new file beside FILE, or
+// FILE itself, created when the check found it missing, else opened and
+// emptied, as fopen's "w" does. Emptied only once the stream is had, so that
+// a want of memory for it changes nothing. Null, with errno set, when that
+// fails.
+std::FILE *open_for_digits(const char *name, file_state state)
 {
-    const int fd = buffer::open_for_output(name, state, created);
+    const int fd = buffer::open_output(name, state);
     if (fd < 0)
         return nullptr;
 #ifdef _WIN32
@@ -75,15 +76,14 @@ std::FILE *open_for_digits(const char *name, file_state state, bool *created)
 #else
     std::FILE *file = fdopen(fd, "w");
 #endif
-    const bool emptied = file != nullptr && (*created || buffer::empty_file(fd));
+    const bool emptied = file != nullptr && buffer::empty_file(fd);
     if (!emptied) {
         const int saved = errno;
         if (file != nullptr)
             std::fclose(file);
         else
             buffer::close_descriptor(fd);
-        if (*created)
-            buffer::remove_file(name);
+        buffer::discard_output();
         errno = saved;
         return nullptr;
     }
@@ -160,22 +160,28 @@ int main(int argc, char **argv)
         return ok ? 0 : cannot_write("standard output");
     }
 
-    bool created;
     errno = 0;
-    std::FILE *file = open_for_digits(argv[2], state, &created);
+    std::FILE *file = open_for_digits(argv[2], state);
     if (file == nullptr) {
+        const int error = errno;
         std::free(text);
-        return cannot_open(argv[2], errno);
+        return buffer::out_of_room(error) ? cannot_write(argv[2]) : cannot_open(argv[2], error);
     }
     bool ok = std::fputs(text, file) != EOF && std::fputc('\n', file) != EOF;
     std::free(text);
+    ok = std::fflush(file) == 0 && ok;
+#ifdef _WIN32
+    ok = buffer::sync_output(_fileno(file)) && ok;
+#else
+    ok = buffer::sync_output(fileno(file)) && ok;
+#endif
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        // A FILE that this run made is not left behind half written.
-        if (created)
-            buffer::remove_file(argv[2]);
+    // A file that this run made is not left behind half written; FILE is
+    // replaced only once every byte is in the new file.
+    if (!ok)
+        buffer::discard_output();
+    if (!ok || !buffer::commit_output())
         return cannot_write(argv[2]);
-    }
     return 0;
 #endif
 }

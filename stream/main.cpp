@@ -191,43 +191,43 @@ int main(int argc, char **argv)
         return std::cout ? 0 : cannot_write("standard output");
     }
 
-    // The file is opened only now, after the computation. A missing FILE is
-    // created here first, so that it is known to be this run's own. The
-    // stream's buffer is given to it beforehand: the stream would otherwise
-    // ask for it only after creating the file, and a want of memory would
-    // then leave it empty.
-    bool created = false;
-    if (state == file_state::missing) {
-        errno = 0;
-        const int fd = stream::open_for_output(argv[2], state, &created);
-        if (fd < 0)
-            return cannot_open(argv[2]);
-        stream::close_descriptor(fd);
-    }
+    // The file is opened only now, after the computation (output_file.h): a
+    // new file beside FILE, or FILE itself, created here first when missing,
+    // so that it is known to be this run's own. Its descriptor stays open for
+    // the sync once the stream is closed. The stream's buffer is given to it
+    // beforehand: the stream would otherwise ask for it only after opening
+    // the file, and a want of memory would then leave FILE empty.
+    errno = 0;
+    const int fd = stream::open_output(argv[2], state);
+    if (fd < 0)
+        return stream::out_of_room(errno) ? cannot_write(argv[2]) : cannot_open(argv[2]);
     static char file_buffer[BUFSIZ];
     std::ofstream file;
     file.rdbuf()->pubsetbuf(file_buffer, sizeof file_buffer);
     errno = 0;
     {
         const standard_descriptors_held held;
-        file.open(argv[2]);
+        file.open(stream::output_name(argv[2]));
     }
     if (!file) {
         const int error = errno;
-        if (created)
-            stream::remove_file(argv[2]);
+        stream::close_descriptor(fd);
+        stream::discard_output();
         errno = error;
         return cannot_open(argv[2]);
     }
     file << text << std::endl;
     // The state keeps a failed write or flush; close adds its own failure.
     file.close();
-    if (!file) {
-        // A FILE that this run made is not left behind half written.
-        if (created)
-            stream::remove_file(argv[2]);
+    bool ok = !file.fail();
+    ok = stream::sync_output(fd) && ok;
+    ok = stream::close_descriptor(fd) == 0 && ok;
+    // A file that this run made is not left behind half written; FILE is
+    // replaced only once every byte is in the new file.
+    if (!ok)
+        stream::discard_output();
+    if (!ok || !stream::commit_output())
         return cannot_write(argv[2]);
-    }
     return 0;
 #endif
 }

@@ -1,17 +1,19 @@
 #include "stream/progress.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
+#include <ctime>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include "stream/output_file.h"  // [form]
 #include "stream/pidigitstring.h"  // [form]
 
 namespace stream {
@@ -35,9 +37,16 @@ using progress_clock = std::chrono::steady_clock;
 struct {
     int32_t total;
     progress_clock::time_point start;
-    double shown_at;  // seconds since the start of the last write
-    bool up;          // the line is on the terminal, and the handlers are set
+    double shown_at;  // seconds since the start of the last write, or of the last look at the terminal
+    bool up;          // the line has been drawn, and the handlers are set
 } line;
+
+// Set while the line is on the terminal: drawn, and not cleared since.
+volatile std::sig_atomic_t on_screen;
+// The seconds the program spent stopped since the start, left out of the
+// times the line shows; changed by the SIGTSTP handler, read with the
+// signals held.
+volatile double stopped_seconds;
 
 bool stderr_is_terminal()
 {
@@ -46,6 +55,21 @@ bool stderr_is_terminal()
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 #else
     return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+// Whether the line may be written: the program's process group is the
+// terminal's foreground group, or the terminal has none for it (no job
+// control). A job in the background writes nothing, so that it neither
+// draws over the shell nor is stopped for writing (SIGTTOU, with stty
+// tostop). Async-signal-safe.
+bool in_foreground()
+{
+#ifdef _WIN32
+    return true;
+#else
+    const pid_t group = tcgetpgrp(STDERR_FILENO);
+    return group < 0 || group == getpgrp();
 #endif
 }
 
@@ -80,6 +104,7 @@ int terminal_columns()
 #ifdef _WIN32
 void clear_line()
 {
+    on_screen = 0;
     std::fputc('\r', stderr);
     std::fflush(stderr);
     HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
@@ -113,39 +138,44 @@ void restore_stop_handlers()
 // The console handler runs on a thread of its own: nothing to hold back.
 void hold_stop_signals(bool) {}
 
-// A console program is not stopped and continued.
-constexpr bool redraw_wanted = false;
 #else
 constexpr char clear_text[] = "\r\x1b[K\x1b" "7\x1b[B\x1b[J\x1b" "8";
 
 void clear_line()
 {
+    on_screen = 0;
     std::fputs(clear_text, stderr);
     std::fflush(stderr);
 }
 
-// The signals that end the program by default, but for those that a fault
-// of the program itself raises (SIGSEGV, SIGABRT, ...), and SIGTSTP, which
-// stops it (Ctrl-Z). SIGKILL and SIGSTOP cannot be caught.
-constexpr int stop_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,
-                                SIGUSR2, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM, SIGTSTP};
-struct sigaction saved_actions[std::size(stop_signals)];
-bool handled[std::size(stop_signals)];
-sigset_t handled_set;
-// Set when the program continues after a stop: the next report draws the
-// line again.
-volatile std::sig_atomic_t redraw_wanted;
-
-// Clears the line with async-signal-safe calls only, then ends the program
-// by the signal as it would have ended without this handler: the default
-// action is set again and the signal, blocked while the handler runs, is
-// raised to be taken when it returns.
-void on_stop_signal(int signal)
+// Clears the line, if it is on the terminal and the terminal may be written,
+// with async-signal-safe calls only.
+void clear_line_in_handler()
 {
-    const int saved_errno = errno;
+    if (on_screen == 0 || !in_foreground())
+        return;
+    on_screen = 0;
     if (write(STDERR_FILENO, clear_text, sizeof clear_text - 1) < 0) {
         // Nothing more can be done for the line.
     }
+}
+
+// The signals that end the program (output_file.h), and SIGTSTP, which
+// stops it (Ctrl-Z). SIGKILL and SIGSTOP cannot be caught.
+constexpr std::size_t handled_signals = std::size(ending_signals) + 1;
+int signal_number(std::size_t k) { return k < std::size(ending_signals) ? ending_signals[k] : SIGTSTP; }
+struct sigaction saved_actions[handled_signals];
+bool handled[handled_signals];
+sigset_t handled_set;
+
+// Clears the line, then ends the program by the signal as it would have
+// ended without this handler: the default action is set again and the
+// signal, blocked while the handler runs, is raised to be taken when it
+// returns.
+void on_stop_signal(int signal)
+{
+    const int saved_errno = errno;
+    clear_line_in_handler();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     errno = saved_errno;
@@ -163,14 +193,15 @@ struct sigaction handler_action(int signal)
 
 // SIGTSTP: clears the line, then stops the program as the default action
 // would, here in the handler, by taking the signal unblocked with that action.
-// When the program is continued the handler is set again and the line is
-// drawn again at the next report. Async-signal-safe calls only.
+// When the program is continued the handler is set again, the time stopped
+// is counted, and the line is drawn again at the next report in the
+// foreground. Async-signal-safe calls only.
 void on_stop_signal_then_go_on(int signal)
 {
     const int saved_errno = errno;
-    if (write(STDERR_FILENO, clear_text, sizeof clear_text - 1) < 0) {
-        // Nothing more can be done for the line.
-    }
+    clear_line_in_handler();
+    timespec stopped_at{};
+    const bool timed = clock_gettime(CLOCK_MONOTONIC, &stopped_at) == 0;
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     sigset_t own;
@@ -180,7 +211,10 @@ void on_stop_signal_then_go_on(int signal)
     // Continued.
     const struct sigaction action = handler_action(signal);
     sigaction(signal, &action, nullptr);
-    redraw_wanted = 1;
+    timespec continued_at{};
+    if (timed && clock_gettime(CLOCK_MONOTONIC, &continued_at) == 0)
+        stopped_seconds = stopped_seconds + static_cast<double>(continued_at.tv_sec - stopped_at.tv_sec) +
+                          static_cast<double>(continued_at.tv_nsec - stopped_at.tv_nsec) * 1e-9;
     errno = saved_errno;
 }
 
@@ -189,23 +223,23 @@ void on_stop_signal_then_go_on(int signal)
 void set_stop_handlers()
 {
     sigemptyset(&handled_set);
-    redraw_wanted = 0;
-    for (std::size_t k = 0; k < std::size(stop_signals); k++) {
+    for (std::size_t k = 0; k < handled_signals; k++) {
+        const int signal = signal_number(k);
         handled[k] = false;
-        if (sigaction(stop_signals[k], nullptr, &saved_actions[k]) != 0 || saved_actions[k].sa_handler == SIG_IGN)
+        if (sigaction(signal, nullptr, &saved_actions[k]) != 0 || saved_actions[k].sa_handler == SIG_IGN)
             continue;
-        const struct sigaction action = handler_action(stop_signals[k]);
-        handled[k] = sigaction(stop_signals[k], &action, nullptr) == 0;
+        const struct sigaction action = handler_action(signal);
+        handled[k] = sigaction(signal, &action, nullptr) == 0;
         if (handled[k])
-            sigaddset(&handled_set, stop_signals[k]);
+            sigaddset(&handled_set, signal);
     }
 }
 
 void restore_stop_handlers()
 {
-    for (std::size_t k = 0; k < std::size(stop_signals); k++)
+    for (std::size_t k = 0; k < handled_signals; k++)
         if (handled[k])
-            sigaction(stop_signals[k], &saved_actions[k], nullptr);
+            sigaction(signal_number(k), &saved_actions[k], nullptr);
 }
 
 // While the line is written the handled signals wait, so that a stop never
@@ -255,23 +289,27 @@ void append_time(progress_text &out, double seconds)
     append(out, std::string_view(text.data(), static_cast<std::size_t>(n)));
 }
 
-// Writes the line over the last one, cut to one character less than the
-// terminal is wide (a line as wide as the terminal would wrap), in one write.
-void show(const progress_text &text)
+// Writes the line for done steps over the last one, cut to one character
+// less than the terminal is wide (a line as wide as the terminal would wrap),
+// in one write. Its times are those the program ran, elapsed_seconds since
+// the start less the time it was stopped.
+void show(int32_t done, double elapsed_seconds)
 {
-    std::size_t length = text.length;
-    const int columns = terminal_columns();
-    if (columns > 0 && length > static_cast<std::size_t>(columns - 1))
-        length = static_cast<std::size_t>(columns - 1);
     if (!line.up) {
         set_stop_handlers();
         line.up = true;
     }
     hold_stop_signals(true);
+    const progress_text text = progress_line_text(done, line.total, elapsed_seconds - stopped_seconds);
+    std::size_t length = text.length;
+    const int columns = terminal_columns();
+    if (columns > 0 && length > static_cast<std::size_t>(columns - 1))
+        length = static_cast<std::size_t>(columns - 1);
     clear_line();
     std::fwrite(text.chars.data(), 1, length, stderr);
     std::fputc('\r', stderr);
     std::fflush(stderr);
+    on_screen = 1;
     hold_stop_signals(false);
 }
 
@@ -283,7 +321,8 @@ void erase()
     // A signal that comes meanwhile is taken once the handlers are gone:
     // by its own action, with the line erased.
     hold_stop_signals(true);
-    clear_line();
+    if (on_screen != 0 && in_foreground())
+        clear_line();
     restore_stop_handlers();
     line.up = false;
     hold_stop_signals(false);
@@ -293,13 +332,14 @@ void erase()
 void observe(void *, double steps_done, bool)
 {
     const double elapsed = std::chrono::duration<double>(progress_clock::now() - line.start).count();
-    // Past the last step the line would be erased at once.
+    // Past the last step the line would be erased at once. Off the
+    // terminal's foreground nothing is drawn; the looks at the terminal are
+    // paced as the writes are, so the line shows again within one pace of
+    // the program's return to the foreground.
     if (steps_done < line.total && elapsed >= first_line_after &&
-        (!line.up || redraw_wanted || elapsed - line.shown_at >= update_every)) {
-#ifndef _WIN32
-        redraw_wanted = 0;
-#endif
-        show(progress_line_text(static_cast<int32_t>(steps_done), line.total, elapsed));
+        (line.shown_at == 0 || elapsed - line.shown_at >= update_every)) {
+        if (in_foreground())
+            show(static_cast<int32_t>(steps_done), elapsed);
         line.shown_at = elapsed;
     }
 }
@@ -314,6 +354,8 @@ public:
         line.start = progress_clock::now();
         line.shown_at = 0;
         line.up = false;
+        on_screen = 0;
+        stopped_seconds = 0;
     }
     progress_run(const progress_run &) = delete;
     progress_run &operator=(const progress_run &) = delete;

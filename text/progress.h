@@ -5,8 +5,13 @@
 // shows (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the others whose default is to
 // end it; on Windows, Ctrl-C, Ctrl-Break or closing the console). SIGTSTP
 // erases it before the program stops, and it is drawn again when the program
-// continues. When standard error is no terminal nothing is written, no
-// handler is set, and the computation runs as it does without an observer.
+// continues. It is drawn only while the program's process group is the
+// terminal's foreground group: a job in the background writes nothing there,
+// so it neither draws over the shell nor stops for writing (stty tostop), and
+// it draws the line again once brought to the foreground. The times on the
+// line leave out the time the program was stopped. When standard error is no
+// terminal nothing is written, no handler is set, and the computation runs as
+// it does without an observer.
 #pragma once
 
 #include <array>

@@ -112,7 +112,10 @@ int run_program(const parameters &params)
         write_line_end(stdout);
         return 2;
     }
-    write_text(file.stream(), pidigits_showing_progress(n));
+    const counted_string digits = pidigits_showing_progress(n);
+    // The digits replace the file as created only once all are written.
+    file.replace_when_closed();
+    write_text(file.stream(), digits);
     write_line_end(file.stream());
     if (!file.close()) {
         write_text(stderr, PI_TEXT("Cannot write "));

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "text/encoding.h"
 #include "text/output_file.h"
 #include "text/run_time_error.h"
@@ -51,6 +55,9 @@ bool text_file::create(const counted_string &name)
 #else
     const file_name native = name.c_str();
 #endif
+#ifndef _WIN32
+    name_ = native;
+#endif
     bool created = false;
     const int fd = open_for_output(native, file_state::missing, &created);
     if (fd >= 0) {
@@ -77,20 +84,58 @@ bool text_file::create(const counted_string &name)
     return stream_ != nullptr;
 }
 
+void text_file::replace_when_closed()
+{
+#ifndef _WIN32
+    // A FIFO, a terminal or a device is not opened again.
+    struct stat status;
+    if (stream_ == nullptr || fstat(fileno(stream_), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    const int fd = open_output(name_.c_str(), file_state::present);
+    if (fd < 0)
+        return;
+    std::FILE *replacement = output_name(name_.c_str()) != name_.c_str() ? fdopen(fd, "wb") : nullptr;
+    if (replacement == nullptr) {
+        // FILE itself, or no stream for the new file: FILE is written.
+        close_descriptor(fd);
+        discard_output();
+        return;
+    }
+    created_ = stream_;
+    stream_ = replacement;
+#endif
+}
+
 bool text_file::close()
 {
     if (stream_ == nullptr)
         return false;
     // The flush is where a full disk shows; some run-times' fclose does not
     // report a failure of its own final flush.
-    const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-    const bool closed = std::fclose(stream_) == 0;
+    bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+#ifndef _WIN32
+    if (created_ != nullptr)
+        written = sync_output(fileno(stream_)) && written;
+#endif
+    bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
+    if (created_ != nullptr) {
+        if (!(written && closed))
+            discard_output();
+        else
+            written = commit_output();
+        closed = std::fclose(created_) == 0 && closed;
+        created_ = nullptr;
+    }
     return written && closed;
 }
 
 text_file::~text_file()
 {
+    if (created_ != nullptr) {
+        discard_output();
+        std::fclose(created_);
+    }
     if (stream_ != nullptr)
         std::fclose(stream_);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "text/text_char.h"
 
@@ -33,12 +34,24 @@ public:
 
     std::FILE *stream() const { return stream_; }
 
+    // From here on, where the file is a regular one, what is written goes to
+    // a new file beside it that takes its place at the close, once every
+    // byte is written and synced (output_file.h): a failed write, or a
+    // signal that ends the program meanwhile, leaves the file as it was
+    // created. Elsewhere, and when no new file can be had, the file itself
+    // is written.
+    void replace_when_closed();
+
     // Writes out what is buffered and closes the file; false when any write
     // to it, or the close, failed.
     bool close();
 
 private:
     std::FILE *stream_ = nullptr;
+    std::FILE *created_ = nullptr;  // the file as created, while stream_ is the new file
+#ifndef _WIN32
+    std::string name_;
+#endif
 };
 
 }  // namespace PI_TEXT_WIDTH_NAMESPACE

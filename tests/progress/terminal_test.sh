@@ -25,6 +25,14 @@
 #           sigtstp: Ctrl-Z typed on the terminal; the line must be gone
 #                    while the program is stopped, and show again once
 #                    SIGCONT lets it go on to its normal end
+#           sigtstp_bg: Ctrl-Z, 3 s stopped, then bg with stty tostop: in
+#                    the background the program must run on (not be stopped
+#                    for writing) and draw nothing; after fg the line must
+#                    show again, its elapsed time without the 3 s stopped
+#           background: the program started in the background with stty
+#                    tostop, no action once the line shows; for its first
+#                    2 s it must run and draw nothing, then after fg the
+#                    line must show
 #           narrow:  the terminal narrowed to 40 columns; the line must be
 #                    cut to 39 characters from then on
 # Exits 77 (skipped) when tmux is missing.
@@ -52,7 +60,9 @@ rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || fail "no scratch fo
 printf 'set -g history-limit 100000\n' >tmux.conf
 unset TMUX
 term() { tmux -S "$scratch/tmux.sock" -f "$scratch/tmux.conf" "$@"; }
-trap 'term kill-server >/dev/null 2>&1; [ -n "$reference" ] && kill "$reference" 2>/dev/null; [ -n "$keeping" ] && rm -rf "$keeping.making" "$keeping.new"' EXIT
+# A job in the background outlives the pane: the program, once found, is
+# ended with it.
+trap 'term kill-server >/dev/null 2>&1; [ -n "${child:-}" ] && kill "$child" 2>/dev/null; [ -n "$reference" ] && kill "$reference" 2>/dev/null; [ -n "$keeping" ] && rm -rf "$keeping.making" "$keeping.new"' EXIT
 
 # The kept run beside, if a case made it already; else this case makes it,
 # and keeps it unless another case is making it at the same time.
@@ -95,6 +105,25 @@ if [ "$action" = sigtstp ]; then
     command="set -m; $command; s=\$?; while [ \$s = 148 ]; do
         while [ ! -e go_on ]; do sleep 0.1; done; rm go_on; fg >/dev/null; s=\$?; done; (exit \$s)"
 fi
+# With stty tostop a job in the background that writes to the terminal is
+# stopped (SIGTTOU), unless it ignores the signal, as the pane's shell does
+# and passes on: perl sets its default action again before the program
+# starts. The shell sends the stopped job to the background (bg) once the
+# file "go_bg" is there, and takes it to the foreground (fg) once "go_on" is
+# there.
+case $action in
+sigtstp_bg | background)
+    command="$(printf '%q ' perl -e '$SIG{TTOU} = "DEFAULT"; exec @ARGV or die "cannot start: $!\n"') $command" ;;
+esac
+if [ "$action" = sigtstp_bg ]; then
+    command="set -m; stty tostop; $command; s=\$?; if [ \$s = 148 ]; then
+        while [ ! -e go_bg ]; do sleep 0.1; done; bg >/dev/null;
+        while [ ! -e go_on ]; do sleep 0.1; done; fg >/dev/null; s=\$?; fi; (exit \$s)"
+fi
+if [ "$action" = background ]; then
+    command="set -m; stty tostop; $command &
+        while [ ! -e go_on ]; do sleep 0.1; done; fg >/dev/null; s=\$?; (exit \$s)"
+fi
 term new-session -d -s run -x "$columns" -y 40 \
     "trap : INT TERM; echo '== start =='; $command; s=\$?; echo \$s >ended; echo \"== exit \$s ==\"; exec sleep 600" ||
     fail "tmux cannot start"
@@ -107,8 +136,17 @@ full_line="^pi: [0-9,]+ of $total steps, [0-9:]+ elapsed, about [0-9:]+ left\$"
 # child: the program's process, the one child of the pane's shell.
 program_pid() {
     shell=$(term display-message -p -t run '#{pane_pid}') &&
-        child=$(ps -o pid= --ppid "$shell" | tr -d ' ') && [ -n "$child" ] ||
+        child=$(ps -o pid=,comm= --ppid "$shell" | awk '$2 != "sleep" { print $1 }') && [ -n "$child" ] ||
         fail "the program's process is not found"
+}
+# not_stopped: the program runs, or waits, but is not stopped.
+not_stopped() {
+    program_pid
+    ps -o stat= -p "$child" | grep -q '^T' && fail "the program is stopped in the background"
+}
+# elapsed_of LINE: the seconds the line says have elapsed.
+elapsed_of() {
+    printf '%s\n' "$1" | sed -n 's/.* \([0-9:]*\) elapsed.*/\1/p' | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }'
 }
 
 seen=""
@@ -122,6 +160,14 @@ while :; do
     fi
     first=$(printf '%s\n' "$screen" | grep -m 1 '^pi:')
     [ -n "$first" ] && seen=$first
+    if [ "$action" = background ]; then
+        [ -n "$first" ] && fail "the line shows while the program runs in the background"
+        not_stopped
+        if over "$started" 2; then
+            touch go_on
+            done_action=background action=done
+        fi
+    fi
     if [ -n "$seen" ] && [ "$action" != none ] && [ "$action" != done ]; then
         case $action in
         sigint) term send-keys -t run C-c || fail "tmux cannot type Ctrl-C" ;;
@@ -143,6 +189,31 @@ while :; do
             touch go_on
             # From here the line must show again.
             seen="" ;;
+        sigtstp_bg)
+            program_pid
+            term send-keys -t run C-z || fail "tmux cannot type Ctrl-Z"
+            for _ in $(seq 50); do
+                ps -o stat= -p "$child" | grep -q '^T' && break
+                sleep 0.1
+            done
+            ps -o stat= -p "$child" | grep -q '^T' || fail "Ctrl-Z did not stop the program"
+            stopped_at=$(date +%s.%N)
+            sleep 3
+            touch go_bg
+            for _ in $(seq 50); do
+                ps -o stat= -p "$child" | grep -q '^T' || break
+                sleep 0.1
+            done
+            stopped_for=$(since "$stopped_at")
+            # In the background: running, and nothing drawn.
+            for _ in $(seq 15); do
+                not_stopped
+                screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
+                printf '%s\n' "$screen" | grep -q 'pi:' && fail "the line shows while the program runs in the background"
+                sleep 0.1
+            done
+            touch go_on
+            seen="" ;;
         narrow)
             term resize-window -t run -x 40 || fail "tmux cannot narrow the window"
             # The line is rewritten within a fifth of a second.
@@ -159,6 +230,14 @@ while :; do
     # what the screen shows.
     if over "$started" 540; then
         fail "the run lasts more than 9 minutes and the program has not ended"
+    fi
+    # The first line after a stop: its elapsed time leaves out the time stopped.
+    if [ -n "${stopped_for:-}" ] && [ -n "$seen" ]; then
+        shown=$(elapsed_of "$seen")
+        awk -v shown="$shown" -v wall="$(since "$started")" -v stopped="$stopped_for" \
+            'BEGIN { exit !(shown <= wall - stopped + 1) }' ||
+            fail "the line [$seen] counts the $stopped_for s stopped as elapsed"
+        stopped_for=""
     fi
     sleep 0.1
 done
@@ -178,7 +257,7 @@ fi
 [ "$(cat status)" = 0 ] || fail "exit code $(cat status) with standard error in a file"
 [ -s reference.err ] && fail "standard error in a file is not empty: $(head -c 200 reference.err)"
 case ${done_action:-$action} in
-none | narrow | sigtstp) expected_status=0 ;;
+none | narrow | sigtstp | sigtstp_bg | background) expected_status=0 ;;
 sigint) expected_status=130 ;;
 sigterm) expected_status=143 ;;
 sighup) expected_status=129 ;;
@@ -209,7 +288,9 @@ term capture-pane -p -J -S - -t run |
 [ "${done_action:-}" = sigint ] && sed -i 's/^\^C//' screen.txt
 # Ctrl-Z's row, cleared before the stop, and the row the shell's report
 # begins with, are blank.
-[ "${done_action:-}" = sigtstp ] && sed -i -e 's/^\^Z//' -e '/^$/d' screen.txt
+case ${done_action:-} in
+sigtstp | sigtstp_bg) sed -i -e 's/^\^Z//' -e '/^$/d' screen.txt ;;
+esac
 if [ "$expected_status" != 0 ]; then
     : >expected.txt  # FILE is not looked at: a stopped run leaves it as the program does
 elif [ "$output" = screen ]; then

@@ -1,6 +1,10 @@
 #include "blackbox.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -126,8 +130,22 @@ void BlackBox::check(const Case &c)
             write_file(file, with_eol(*c.before));
         for (const FolderEntry &link : c.links)
             fs::create_symlink(link.content, folder.path / link.name);
+        for (const std::string &fifo : c.fifos) {
+            const fs::path at = folder.path / fifo;
+            ASSERT_EQ(mkfifo(at.c_str(), 0444), 0) << "mkfifo " << at;
+            fs::permissions(at, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
     };
     set_up(false);
+    // Root may write any FIFO: the program runs as nobody, who must reach the
+    // folder.
+    std::vector<std::string> as_user;
+    if (!c.fifos.empty() && geteuid() == 0) {
+        if (std::system("setpriv --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "setpriv is not installed";
+        fs::permissions(folder.path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        as_user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
 
     std::vector<std::string> argv;
     if (!c.closed.empty() || c.open_files != 0) {
@@ -144,6 +162,7 @@ void BlackBox::check(const Case &c)
             script = "exec" + redirections + " && ulimit -n " + std::to_string(c.open_files) + " && exec \"$@\"";
         argv = {"/bin/sh", "-c", script, "sh"};
     }
+    argv.insert(argv.end(), as_user.begin(), as_user.end());
     argv.insert(argv.end(), o.launcher.begin(), o.launcher.end());
     argv.push_back(c.program == Program::printing ? o.printing : o.quiet);
     argv.insert(argv.end(), c.args.begin(), c.args.end());

@@ -8,6 +8,7 @@
 // case also checks that no other file is left in its folder.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -53,7 +54,29 @@ struct Case {
                                           // of their own)
     bool posix_only = false;              // a case of POSIX programs only (device names, links,
                                           // descriptors the run-time does not keep)
+    std::vector<std::string> fifos{};     // FIFOs made in the folder before the run that the run
+                                          // may not write (mode 0444); a run of tests by root
+                                          // starts the program as nobody (setpriv)
 };
+
+// A chain of links link0 -> link1 -> ... of the given length, its last link
+// to out.txt, sorted by name as the folder's entries are compared.
+inline std::vector<FolderEntry> link_chain(int length)
+{
+    std::vector<FolderEntry> links;
+    for (int i = 0; i < length; i++)
+        links.push_back({"link" + std::to_string(i), i + 1 < length ? "link" + std::to_string(i + 1) : "out.txt"});
+    std::sort(links.begin(), links.end(), [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return links;
+}
+
+// The links, each as reading content afterwards.
+inline std::vector<FolderEntry> reading(std::vector<FolderEntry> links, const std::string &content)
+{
+    for (FolderEntry &link : links)
+        link.content = content;
+    return links;
+}
 
 // Shows a case by its name and arguments in test output.
 void PrintTo(const Case &c, std::ostream *os);
