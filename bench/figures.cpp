@@ -858,7 +858,8 @@ void continuous_integration(const std::vector<CiRun> &runs, regions &out)
     std::string table = "| section |";
     std::string rule = "|---|";
     for (const CiRun &run : runs) {
-        table.append(" ").append(run.header.at("processors")).append(" processors |");
+        table.append(" ").append(run.header.at("processors")).append(" processors, commit ");
+        table.append(run.header.at("commit").substr(0, 7)).append(" |");
         rule.append("---|");
     }
     table.append("\n").append(rule).append("\n");
