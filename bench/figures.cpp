@@ -2,7 +2,10 @@
 // pages from one results file of bench/record (and the times of .ci/run
 // from the newest run of each processor count that bench/record-ci
 // recorded in docs/results/ci, and the NEON estimates of bench/mca from the
-// newest file of docs/results/mca), or checks that they hold what they give.
+// newest file of docs/results/mca, the counts at which the forms' texts are
+// not π's digits from the newest file of docs/results/digits, written by
+// bench/digits), and draws docs/growth.svg, the time against N, from the
+// results file; or checks that they hold what they give.
 //
 // usage: figures [--check] SOURCE_DIR [RESULTS_FILE]
 //
@@ -13,9 +16,10 @@
 //                 two markers on lines of their own around whole lines;
 //   manual page   .\" r:NAME  and  .\" /r  on lines of their own.
 // Without --check the regions are rewritten in place; with it nothing is
-// written and every region whose text differs from the render is named,
-// exit code 1. A region of an unknown name, a marker left open, a document
-// missing or a region that no document shows is an error (exit code 2).
+// written and every region whose text differs from the render is named (and
+// the picture, where it is not the render), exit code 1. A region of an
+// unknown name, a marker left open, a document missing or a region that no
+// document shows is an error (exit code 2).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -93,7 +97,7 @@ Results read_results(const fs::path &path, const std::string &shown)
         std::istringstream words(line);
         std::string kind;
         words >> kind;
-        if (kind == "quiet" || kind == "peer" || kind == "avx2") {
+        if (kind == "quiet" || kind == "peer" || kind == "avx2" || kind == "none") {
             std::string name;
             long n;
             double s, kb;
@@ -177,6 +181,12 @@ double time_of(const Results &r, const std::string &kind, const std::string &nam
     return median(it->second);
 }
 
+// Whether the file has a run of KIND NAME at N.
+bool has_time(const Results &r, const std::string &kind, const std::string &name, long n)
+{
+    return r.seconds.count(kind + " " + name + " " + std::to_string(n)) != 0;
+}
+
 double peak_kb_of(const Results &r, const std::string &name, long n)
 {
     const auto it = r.peak_kb.find("quiet " + name + " " + std::to_string(n));
@@ -206,6 +216,16 @@ const Results::Largest *largest_batch(const Results &r, const std::string &form)
 {
     for (const Results::Largest &x : r.largest)
         if (x.form == form)
+            return &x;
+    return nullptr;
+}
+
+// The form's path of SET over the largest count's array; null where the run
+// has none.
+const Results::Largest *largest_batch(const Results &r, const std::string &form, const std::string &set)
+{
+    for (const Results::Largest &x : r.largest)
+        if (x.form == form && x.set == set)
             return &x;
     return nullptr;
 }
@@ -255,6 +275,19 @@ std::string format(const char *pattern, double value)
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
+}
+
+std::string significant(double value, int digits);
+
+// A value as 3.0·10¹⁰: two significant digits and a power of ten.
+std::string power_of_ten(double v)
+{
+    static const char *const superscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    const int e = static_cast<int>(std::floor(std::log10(v)));
+    std::string exponent;
+    for (const char c : std::to_string(e))
+        exponent += c == '-' ? std::string("⁻") : std::string(superscripts[c - '0']);
+    return significant(v / std::pow(10.0, e), 2) + "·10" + exponent;
 }
 
 // VALUE to SIGNIFICANT significant digits, without an exponent.
@@ -467,6 +500,50 @@ std::string first_difference(const std::string &old, const std::string &fresh)
     }
 }
 
+// The widest vector set of the recorded run's processor: "AVX-512".
+std::string widest_set(const Results &r)
+{
+    const std::string &p = r.header.at("processor");
+    const std::string key = "widest vector set ";
+    const std::size_t at = p.find(key);
+    if (at == std::string::npos)
+        throw failure(r.file + ": the processor line names no widest vector set");
+    return p.substr(at + key.size());
+}
+
+// The README's table: each kind of build's times, the span over the three
+// quiet programs; "—" where the run has no time of every form.
+struct TimesColumn {
+    const char *kind;   // the records' kind
+    std::string title;
+    const char *set;    // bench/bound's path of the largest count, or null
+};
+
+std::vector<TimesColumn> times_columns(const Results &r)
+{
+    return {{"quiet", widest_set(r), "avx512"}, {"avx2", "AVX2", "avx2"}, {"none", "no vector set", nullptr}};
+}
+
+const long readme_counts[] = {10000, 30000, 100000, 300000, 1000000};
+
+std::string times_cell(const Results &r, const TimesColumn &c, long n)
+{
+    if (n == largest) {
+        if (c.kind == std::string("quiet"))
+            return quiet_span(r, n);
+        for (const char *f : forms)
+            if (c.set == nullptr || largest_batch(r, f, c.set) == nullptr)
+                return "—";
+        const auto [low, high] = over_forms([&](const char *f) { return whole_run_seconds(*largest_batch(r, f, c.set)); });
+        return span(duration(low), duration(high));
+    }
+    for (const char *f : forms)
+        if (!has_time(r, c.kind, f, n))
+            return "—";
+    const auto [low, high] = over_forms([&](const char *f) { return time_of(r, c.kind, f, n); });
+    return span(duration(low), duration(high));
+}
+
 void readme(const Results &r, regions &out)
 {
     for (long n : {100000L, 1000000L, largest})
@@ -474,29 +551,50 @@ void readme(const Results &r, regions &out)
     const auto [bytes_low, bytes_high] = over_forms([&](const char *f) { return bytes_per_digit(r, f); });
     out["bytes-per-digit"] = span(format("%.1f", bytes_low), format("%.1f", bytes_high));
 
-    std::string table = "| N | pi_buffer_quiet | pi_stream_quiet | pi_text_quiet |\n|---:|---:|---:|---:|\n";
-    for (long n : {10000L, 30000L, 100000L, 300000L, 1000000L}) {
+    const std::vector<TimesColumn> columns = times_columns(r);
+    std::string first = "on " + processor(r) + ", with " + widest_set(r);
+    for (std::size_t c = 1; c < columns.size(); c++)
+        if (times_cell(r, columns[c], 100000) != "—")
+            first += std::string(c == 1 ? "; 100,000 digits take " : ", ") + times_cell(r, columns[c], 100000) +
+                     " with " + columns[c].title;
+    out["first-screen"] = first;
+
+    std::string table = "| N |";
+    std::string rule = "|---:|";
+    for (const TimesColumn &c : columns) {
+        table.append(" ").append(c.title).append(" |");
+        rule += "---:|";
+    }
+    table += "\n" + rule + "\n";
+    for (long n : readme_counts) {
         table += "| " + count(double(n)) + " |";
-        for (const char *f : forms)
-            table += std::string(" ") + duration(time_of(r, "quiet", f, n)) + " |";
+        for (const TimesColumn &c : columns)
+            table.append(" ").append(times_cell(r, c, n)).append(" |");
         table += "\n";
     }
-    const bool measured = largest_measured(r);
-    table += "| " + count(double(largest)) + (measured ? ", the largest (from the cost per update) |" : ", the largest (from the rate) |");
-    for (const char *f : forms)
-        table += std::string(" ") + duration(largest_run_seconds(r, f)) + " |";
-    table += "\n\n" + run_note(r) + " 10,000 to 300,000 digits: the median of 3 runs; 1,000,000: one run each; ";
-    if (measured) {
-        const auto [low, high] = over_forms([&](const char *f) { return largest_seconds(r, f); });
-        table += "the largest count: its steps times its cells times the nanoseconds per cell update of the form's "
-                 "batch function, measured over an array of that count (bench/bound), the path the programs choose "
-                 "(the printing programs' progress lines give " +
-                 span(duration(low), duration(high)) + " from their rate of steps in the first minute).";
-    } else {
-        table += "the largest count: the printing program's rate of steps in the first minute of a run, read from "
-                 "its progress line, times the steps of the whole run (the quiet program computes the same way).";
-    }
+    table += "| " + count(double(largest)) +
+             (largest_measured(r) ? ", the largest (from the cost per update) |" : ", the largest (from the rate) |");
+    for (const TimesColumn &c : columns)
+        table.append(" ").append(times_cell(r, c, largest)).append(" |");
+    table += "\n\nOn " + processor(r) + ": the least to the most of pi_buffer_quiet, pi_stream_quiet and "
+             "pi_text_quiet, recorded " + short_date(r) + " (`" + r.file + "`; how: [docs/performance.md]"
+             "(docs/performance.md#the-readmes-table)); — not run.";
     out["readme-times"] = table;
+
+    // The detail of that run, for docs/performance.md.
+    std::string note = run_note(r) + " 10,000 to 300,000 digits: the median of 3 runs (AVX2 at 300,000 and no "
+                       "vector set at 100,000: one run each); 1,000,000: one run each; ";
+    if (largest_measured(r)) {
+        const auto [low, high] = over_forms([&](const char *f) { return largest_seconds(r, f); });
+        note += "the largest count: its steps times its cells times the nanoseconds per cell update of the form's "
+                "batch function, measured over an array of that count (bench/bound), the path the programs choose "
+                "and, for AVX2, the AVX2 path of the same build (the printing programs' progress lines give " +
+                span(duration(low), duration(high)) + " from their rate of steps in the first minute).";
+    } else {
+        note += "the largest count: the printing program's rate of steps in the first minute of a run, read from "
+                "its progress line, times the steps of the whole run (the quiet program computes the same way).";
+    }
+    out["readme-times-note"] = note;
 
     double kb_low = 1e30, kb_high = 0, big_low = 1e30, big_high = 0;
     for (const char *f : forms) {
@@ -525,6 +623,50 @@ std::string ops_figure(double v)
     if (text.back() == '.')
         text.pop_back();
     return text;
+}
+
+// The float blocks' registers of each x86-64 set, from bench/bound's rows:
+// "12 with AVX-512 and AVX2; with SSE2 8 in buffer and text, 10 in stream".
+std::string float_registers(const Results &r)
+{
+    std::vector<std::pair<std::string, std::map<std::string, long>>> sets;  // set, registers by form
+    for (const Results::Bound &b : r.bounds) {
+        if (b.kind != "float")
+            continue;
+        auto it = std::find_if(sets.begin(), sets.end(), [&](const auto &s) { return s.first == b.set; });
+        if (it == sets.end())
+            it = sets.insert(sets.end(), {b.set, {}});
+        it->second[b.form] = b.registers;
+    }
+    auto name = [](const std::string &set) {
+        return set == "avx512" ? std::string("AVX-512") : set == "avx2" ? std::string("AVX2") : set == "sse2" ? std::string("SSE2") : set;
+    };
+    std::string same, mixed;
+    long same_count = -1;
+    std::vector<std::string> same_sets;
+    for (const auto &[set, by_form] : sets) {
+        std::map<long, std::vector<std::string>> forms_of;  // registers: the forms that take them
+        for (const auto &[form, n] : by_form)
+            forms_of[n].push_back(form);
+        if (forms_of.size() == 1 && (same_count == -1 || same_count == forms_of.begin()->first)) {
+            same_count = forms_of.begin()->first;
+            same_sets.push_back(name(set));
+            continue;
+        }
+        mixed += "; with " + name(set);
+        bool first = true;
+        for (const auto &[n, list] : forms_of) {
+            mixed += std::string(first ? " " : ", ") + std::to_string(n) + " in ";
+            first = false;
+            for (std::size_t i = 0; i < list.size(); i++)
+                mixed += (i == 0 ? "" : " and ") + list[i];
+        }
+    }
+    if (same_count == -1)
+        throw failure(r.file + ": no bound rows of float blocks");
+    for (std::size_t i = 0; i < same_sets.size(); i++)
+        same += (i == 0 ? "" : i + 1 == same_sets.size() ? " and " : ", ") + same_sets[i];
+    return std::to_string(same_count) + " with " + same + mixed;
 }
 
 // bench/bound's table: the pipes of this core, then each kernel's cycles
@@ -577,6 +719,7 @@ void bound_table(const Results &r, regions &out)
              "the float range (the difference of two arrays); cycles at the clock it measured for each row "
              "(a chain of dependent scalar adds).";
     out["bound"] = table;
+    out["float-registers"] = float_registers(r);
 }
 
 // bench/bound's batches over the largest count's array beside those over
@@ -652,11 +795,7 @@ void performance(const Results &r, regions &out)
                                   "relative to the plain loop.";
     out["benchmark"] = bench;
     const auto [ups_low, ups_high] = over_forms([&](const char *f) { return updates(30000) / time_of(r, "quiet", f, 30000); });
-    auto power = [](double v) {
-        const int e = static_cast<int>(std::floor(std::log10(v)));
-        return significant(v / std::pow(10.0, e), 2) + "·10" + (e == 10 ? "¹⁰" : e == 9 ? "⁹" : e == 11 ? "¹¹" : "^" + std::to_string(e));
-    };
-    out["updates-30000"] = span(power(ups_low), power(ups_high));
+    out["updates-30000"] = span(power_of_ten(ups_low), power_of_ten(ups_high));
     out["ns-30000"] = span(significant(1e9 / ups_high, 2), significant(1e9 / ups_low, 2));
     out["plain-ns-30000"] = significant(time_of(r, "peer", "plain", 30000) / updates(30000) * 1e9, 2);
     // The plain loop's cost per update is that of its division, at every N.
@@ -720,7 +859,8 @@ void continuous_integration(const std::vector<CiRun> &runs, regions &out)
     std::string table = "| section |";
     std::string rule = "|---|";
     for (const CiRun &run : runs) {
-        table.append(" ").append(run.header.at("processors")).append(" processors |");
+        table.append(" ").append(run.header.at("processors")).append(" processors, commit ");
+        table.append(run.header.at("commit").substr(0, 7)).append(" |");
         rule.append("---|");
     }
     table.append("\n").append(rule).append("\n");
@@ -749,6 +889,342 @@ void continuous_integration(const std::vector<CiRun> &runs, regions &out)
         summary.append(")");
     }
     out["ci-summary"] = summary;
+}
+
+std::string slurp(const fs::path &path);
+
+// The README's quick start: how long the README's test command took, from
+// the newest recorded run of .ci/run of each processor count.
+void ci_quick_start(const std::vector<CiRun> &runs, regions &out)
+{
+    std::string text;
+    for (const CiRun &run : runs) {
+        const auto found = std::find_if(run.sections.begin(), run.sections.end(), [](const CiRun::Section &s) {
+            return s.name.find("the README's test command") != std::string::npos;
+        });
+        if (found == run.sections.end())
+            throw failure(run.file + ": no section of the README's test command");
+        if (!text.empty())
+            text += ", ";
+        text += duration(static_cast<double>(found->wall)) + " on " + run.header.at("processors") + " processors";
+    }
+    out["ci-quick"] = text;
+}
+
+// A number of digits as the documents write it, from a count of cells: the
+// count whose array of 10N/3 cells ends at that cell.
+std::string digits_of_cells(long last_cell)
+{
+    return count(std::round(0.3 * double(last_cell + 1)));
+}
+
+// The span of the kernels' float ranges in digits, from the one table that
+// gives them: "Float ranges." in docs/design.md (its first number in each
+// cell of the rows under it).
+void float_range(const fs::path &source, regions &out)
+{
+    std::istringstream in(slurp(source / "docs/design.md"));
+    long low = 0, high = 0;
+    bool in_table = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("**Float ranges.**")) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table)
+            continue;
+        if (line.starts_with("| set ") || line.starts_with("|---"))
+            continue;
+        if (!line.starts_with("| ")) {
+            if (low != 0)
+                break;
+            continue;
+        }
+        std::istringstream cells(line);
+        std::string cell;
+        std::getline(cells, cell, '|');
+        std::getline(cells, cell, '|');  // the set
+        while (std::getline(cells, cell, '|')) {
+            std::string digits;
+            for (char c : cell) {
+                if (c >= '0' && c <= '9')
+                    digits += c;
+                else if (c != ',' && c != ' ' && !digits.empty())
+                    break;
+            }
+            if (digits.empty())
+                continue;
+            const long last = std::stol(digits);
+            low = low == 0 ? last : std::min(low, last);
+            high = std::max(high, last);
+        }
+    }
+    if (low == 0)
+        throw failure("docs/design.md: no table of float ranges under **Float ranges.**");
+    out["float-range-digits"] = span(digits_of_cells(low), digits_of_cells(high));
+}
+
+// The counts of bench/digits's newest record at which a printing program's
+// text is not "0" and π's first N digits.
+struct DigitRun {
+    std::string file;
+    std::map<std::string, std::string> header;
+    long limit = 0;
+    struct Departure {
+        long n, characters, agreeing;
+    };
+    std::map<std::string, std::vector<Departure>> by_form;
+};
+
+DigitRun digit_run(const fs::path &source)
+{
+    const fs::path folder = source / "docs/results/digits";
+    fs::path newest;
+    if (fs::is_directory(folder))
+        for (const auto &entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".txt" && newest < entry.path())
+                newest = entry.path();
+    if (newest.empty())
+        throw failure("no record of bench/digits in " + folder.string());
+    DigitRun run;
+    run.file = fs::relative(newest, fs::absolute(source)).generic_string();
+    std::istringstream in(slurp(newest));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "differs") {
+            std::string form;
+            DigitRun::Departure d{};
+            if (!(words >> form >> d.n >> d.characters >> d.agreeing) || d.agreeing > d.characters ||
+                d.agreeing > d.n + 1 || std::find(std::begin(forms), std::end(forms), form) == std::end(forms))
+                throw failure(run.file + ": bad record: " + line);
+            run.by_form[form].push_back(d);
+        } else {
+            std::getline(words >> std::ws, run.header[kind]);
+        }
+    }
+    if (run.header.count("limit") == 0 || run.header.count("commit") == 0)
+        throw failure(run.file + ": no line 'limit' or 'commit'");
+    run.limit = std::stol(run.header.at("limit"));
+    return run;
+}
+
+// What a form's departures come to: how many, the most characters missing
+// at the end, the most of the N + 1 characters that are not π's.
+struct DepartureSummary {
+    std::size_t counts = 0, shorter = 0;
+    long most_short = 0, most_wrong = 0;
+};
+
+DepartureSummary summary_of(const std::vector<DigitRun::Departure> &list)
+{
+    DepartureSummary s;
+    s.counts = list.size();
+    for (const DigitRun::Departure &d : list) {
+        if (d.characters < d.n + 1)
+            s.shorter++;
+        s.most_short = std::max(s.most_short, d.n + 1 - d.characters);
+        s.most_wrong = std::max(s.most_wrong, d.n + 1 - d.agreeing);
+    }
+    return s;
+}
+
+// "1 and 32", "6, 13, 15, …, 19,998 (2,961 counts)".
+std::string count_list(const std::vector<DigitRun::Departure> &list, std::size_t shown)
+{
+    if (list.empty())
+        return "none";
+    std::string text;
+    const bool all = list.size() <= shown;
+    for (std::size_t i = 0; i < list.size() && (all || i < shown - 1); i++) {
+        if (i != 0)
+            text += all && i + 1 == list.size() ? (list.size() == 2 ? " and " : ", and ") : ", ";
+        text += count(double(list[i].n));
+    }
+    if (!all)
+        text += ", …, " + count(double(list.back().n));
+    return text;
+}
+
+void digit_departures(const DigitRun &run, regions &out)
+{
+    static const std::vector<DigitRun::Departure> none;
+    auto of = [&](const std::string &form) -> const std::vector<DigitRun::Departure> & {
+        const auto it = run.by_form.find(form);
+        return it == run.by_form.end() ? none : it->second;
+    };
+    std::string table = "| program | counts at which the text is not π's digits | of them shorter than N + 1 "
+                        "characters | characters short, at most | last characters that differ or are missing, at "
+                        "most | the counts |\n|---|---:|---:|---:|---:|---|\n";
+    for (const char *f : {"stream", "text", "buffer"}) {
+        const DepartureSummary s = summary_of(of(f));
+        table += std::string("| pi_") + f + " | " + count(double(s.counts)) + " | " + count(double(s.shorter)) +
+                 " | " + count(double(s.most_short)) + " | " + count(double(s.most_wrong)) + " | " +
+                 count_list(of(f), 12) + " |\n";
+    }
+    table += "\nEvery count from 0 to " + count(double(run.limit)) + " of the printing programs against "
+             "tests/data/pi-digits.txt, by `bench/digits` (file `" + run.file + "`, the build of commit " +
+             run.header.at("commit").substr(0, 12) + "); the file lists every count with the length of its text "
+             "and of the part that agrees.";
+    out["digit-table"] = table;
+
+    std::string sentence = "For every N from 0 to " + count(double(run.limit)) +
+                           " the text is `0` and π's first N digits but for ";
+    bool first = true;
+    for (const char *f : {"stream", "text", "buffer"}) {
+        const std::vector<DigitRun::Departure> &list = of(f);
+        const DepartureSummary s = summary_of(list);
+        sentence += std::string(first ? "" : f == std::string("buffer") ? "; and " : "; ") + "`pi_" + f + "` at " +
+                    count(double(s.counts)) + (s.counts == 1 ? " count" : " counts");
+        first = false;
+        if (s.counts == 0)
+            continue;
+        if (s.counts <= 5)
+            sentence += " (N = " + count_list(list, 5) + ")";
+        sentence += s.most_wrong == 1 ? std::string(", in its last character")
+                                      : ", in at most its last " + count(double(s.most_wrong)) + " characters";
+        if (s.most_short != 0)
+            sentence += ", up to " + count(double(s.most_short)) + " of them missing";
+    }
+    out["digit-sentence"] = sentence + ".";
+    out["buffer-fewer"] = count(double(summary_of(of("buffer")).most_short));
+    out["buffer-fewer-manual"] = "For every count from 0 to " + count(double(run.limit)) + " that is at most " +
+                                 count(double(summary_of(of("buffer")).most_short)) + " characters.";
+    out["digit-limit"] = count(double(run.limit));
+    double updates_to_limit = 0;
+    for (long n = 1; n <= run.limit; n++)
+        updates_to_limit += updates(n);
+    out["digit-updates"] = updates_to_limit == 0 ? "0" : power_of_ten(updates_to_limit);
+}
+
+// The growth picture: each kind of build's quiet programs, time against N
+// on log-log axes, as an SVG of plain lines, marks and text.
+std::string growth_svg(const Results &r)
+{
+    struct Series {
+        std::string set, form;
+        std::vector<std::pair<double, double>> points;  // N, seconds
+    };
+    std::vector<Series> series;
+    const std::vector<TimesColumn> columns = times_columns(r);
+    for (const TimesColumn &c : columns)
+        for (const char *f : forms) {
+            Series s{c.title, f, {}};
+            const std::string prefix = std::string(c.kind) + " " + f + " ";
+            for (const auto &[key, runs] : r.seconds)
+                if (key.starts_with(prefix))
+                    s.points.emplace_back(std::stod(key.substr(prefix.size())), median(runs));
+            std::sort(s.points.begin(), s.points.end());
+            if (!s.points.empty())
+                series.push_back(s);
+        }
+    if (series.empty())
+        throw failure(r.file + ": no run of the quiet programs");
+    double n_low = 1e30, n_high = 0, t_low = 1e30, t_high = 0;
+    for (const Series &s : series)
+        for (const auto &[n, t] : s.points) {
+            n_low = std::min(n_low, n);
+            n_high = std::max(n_high, n);
+            t_low = std::min(t_low, t);
+            t_high = std::max(t_high, t);
+        }
+    const int x_first = static_cast<int>(std::floor(std::log10(n_low))), x_last = static_cast<int>(std::ceil(std::log10(n_high)));
+    const int y_first = static_cast<int>(std::floor(std::log10(t_low))), y_last = static_cast<int>(std::ceil(std::log10(t_high)));
+    const double left = 80, right = 680, top = 50, bottom = 420, width = 720, height = 480;
+    auto x = [&](double n) { return left + (std::log10(n) - x_first) / (x_last - x_first) * (right - left); };
+    auto y = [&](double t) { return bottom - (std::log10(t) - y_first) / (y_last - y_first) * (bottom - top); };
+    auto at = [](double v) { return format("%.1f", v); };
+    auto seconds_label = [](int e) {
+        if (e < -1)
+            return count(std::pow(10.0, e + 3)) + " ms";
+        if (e == -1)
+            return std::string("0.1 s");
+        return count(std::pow(10.0, e)) + " s";
+    };
+    const char *const colours[] = {"#1f5fb4", "#d9730d", "#2e8b3e"};
+    const char *const dashes[] = {"", " stroke-dasharray=\"7 4\"", " stroke-dasharray=\"2 3\""};
+    auto mark = [&](std::size_t form, double cx, double cy, const char *colour) {
+        if (form == 0)
+            return "<circle cx=\"" + at(cx) + "\" cy=\"" + at(cy) + "\" r=\"3.5\" fill=\"" + colour + "\"/>";
+        if (form == 1)
+            return "<rect x=\"" + at(cx - 3.5) + "\" y=\"" + at(cy - 3.5) + "\" width=\"7\" height=\"7\" fill=\"none\" stroke=\"" +
+                   colour + "\" stroke-width=\"1.5\"/>";
+        return "<path d=\"M" + at(cx) + " " + at(cy - 4.5) + " L" + at(cx + 4) + " " + at(cy + 3) + " L" + at(cx - 4) + " " +
+               at(cy + 3) + " Z\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>";
+    };
+
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + at(width) + "\" height=\"" + at(height) +
+                      "\" viewBox=\"0 0 " + at(width) + " " + at(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    svg += "<text x=\"" + at(width / 2) + "\" y=\"20\" text-anchor=\"middle\" font-size=\"14\">The quiet programs' time "
+           "against N on " + processor(r) + "</text>\n";
+    svg += "<text x=\"" + at(width / 2) + "\" y=\"38\" text-anchor=\"middle\" font-size=\"11\" fill=\"#555\">" + r.file +
+           ", recorded " + short_date(r) + "</text>\n";
+    for (int e = x_first; e <= x_last; e++) {
+        const double gx = x(std::pow(10.0, e));
+        svg += "<line x1=\"" + at(gx) + "\" y1=\"" + at(top) + "\" x2=\"" + at(gx) + "\" y2=\"" + at(bottom) +
+               "\" stroke=\"#ddd\"/>\n";
+        svg += "<text x=\"" + at(gx) + "\" y=\"" + at(bottom + 18) + "\" text-anchor=\"middle\">" +
+               count(std::pow(10.0, e)) + "</text>\n";
+    }
+    for (int e = y_first; e <= y_last; e++) {
+        const double gy = y(std::pow(10.0, e));
+        svg += "<line x1=\"" + at(left) + "\" y1=\"" + at(gy) + "\" x2=\"" + at(right) + "\" y2=\"" + at(gy) +
+               "\" stroke=\"#ddd\"/>\n";
+        svg += "<text x=\"" + at(left - 6) + "\" y=\"" + at(gy + 4) + "\" text-anchor=\"end\">" + seconds_label(e) + "</text>\n";
+    }
+    svg += "<rect x=\"" + at(left) + "\" y=\"" + at(top) + "\" width=\"" + at(right - left) + "\" height=\"" +
+           at(bottom - top) + "\" fill=\"none\" stroke=\"#444\"/>\n";
+    svg += "<text x=\"" + at((left + right) / 2) + "\" y=\"" + at(bottom + 40) +
+           "\" text-anchor=\"middle\">N, digits (log scale)</text>\n";
+    svg += "<text x=\"18\" y=\"" + at((top + bottom) / 2) + "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
+           at((top + bottom) / 2) + ")\">wall-clock time (log scale)</text>\n";
+    // N² through the first series at 10,000 digits (below, the start of the
+    // process is much of the time): where the times bend away from it, the
+    // array has outgrown the float range.
+    {
+        const auto &front = series.front().points;
+        const auto anchor = std::find_if(front.begin(), front.end(), [](const auto &p) { return p.first >= 10000; });
+        const auto [n0, t0] = anchor == front.end() ? front.front() : *anchor;
+        const double n1 = std::pow(10.0, x_last), t1 = std::min(t0 * (n1 / n0) * (n1 / n0), std::pow(10.0, y_last));
+        const double n_end = n0 * std::sqrt(t1 / t0);
+        svg += "<line x1=\"" + at(x(n0)) + "\" y1=\"" + at(y(t0)) + "\" x2=\"" + at(x(n_end)) + "\" y2=\"" + at(y(t1)) +
+               "\" stroke=\"#888\" stroke-dasharray=\"1 4\"/>\n";
+        svg += "<text x=\"" + at(x(n_end) - 6) + "\" y=\"" + at(y(t1) + 14) + "\" text-anchor=\"end\" fill=\"#666\">N²</text>\n";
+    }
+    for (const Series &s : series) {
+        const std::size_t c = static_cast<std::size_t>(
+            std::find_if(columns.begin(), columns.end(), [&](const TimesColumn &k) { return k.title == s.set; }) - columns.begin());
+        const std::size_t f = static_cast<std::size_t>(std::find(std::begin(forms), std::end(forms), s.form) - std::begin(forms));
+        std::string path;
+        for (const auto &[n, t] : s.points)
+            path += (path.empty() ? "M" : " L") + at(x(n)) + " " + at(y(t));
+        svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colours[c] + "\" stroke-width=\"1.5\"" + dashes[f] + "/>\n";
+        for (const auto &[n, t] : s.points)
+            svg += mark(f, x(n), y(t), colours[c]) + "\n";
+    }
+    // The legend: the kinds of build by colour, the forms by mark and line.
+    double ly = top;
+    for (std::size_t c = 0; c < columns.size(); c++) {
+        if (std::none_of(series.begin(), series.end(), [&](const Series &s) { return s.set == columns[c].title; }))
+            continue;
+        ly += 18;
+        svg += "<line x1=\"" + at(left + 14) + "\" y1=\"" + at(ly - 4) + "\" x2=\"" + at(left + 40) + "\" y2=\"" + at(ly - 4) +
+               "\" stroke=\"" + colours[c] + "\" stroke-width=\"3\"/>\n";
+        svg += "<text x=\"" + at(left + 48) + "\" y=\"" + at(ly) + "\">" + columns[c].title + "</text>\n";
+    }
+    for (std::size_t f = 0; f < std::size(forms); f++) {
+        ly += 18;
+        svg += "<line x1=\"" + at(left + 14) + "\" y1=\"" + at(ly - 4) + "\" x2=\"" + at(left + 40) + "\" y2=\"" + at(ly - 4) +
+               "\" stroke=\"#444\" stroke-width=\"1.5\"" + dashes[f] + "/>\n";
+        svg += mark(f, left + 27, ly - 4, "#444") + "\n";
+        svg += "<text x=\"" + at(left + 48) + "\" y=\"" + at(ly) + "\">pi_" + forms[f] + "_quiet</text>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
 }
 
 struct Document {
@@ -863,6 +1339,24 @@ void neon_estimates(const fs::path &source, regions &out)
     if (table.empty() || commit.empty())
         throw failure(shown + ": no table of estimates, or no commit");
     out["neon-estimates"] = table + "\nFrom " + shown + " (commit " + commit + ").";
+
+    // The register counts the estimates are of: "Cells per tick: float
+    // 40/40/40, int32 32/32/32", four lanes to a register.
+    const std::string text = slurp(newest);
+    const std::size_t at = text.find("Cells per tick: float ");
+    long float_cells[3] = {}, int32_cells[3] = {};
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "Cells per tick: float %ld/%ld/%ld, int32 %ld/%ld/%ld", &float_cells[0],
+                    &float_cells[1], &float_cells[2], &int32_cells[0], &int32_cells[1], &int32_cells[2]) != 6)
+        throw failure(shown + ": no line 'Cells per tick: float A/B/C, int32 A/B/C'");
+    auto registers = [](const long (&cells)[3]) {
+        std::string text;
+        for (int f = 0; f < 3; f++)
+            text += (f == 0 ? "" : f == 1 ? ", " : " and ") + std::to_string(cells[f] / 4) + " in " + forms[f];
+        return cells[0] == cells[1] && cells[1] == cells[2] ? std::to_string(cells[0] / 4) + " in every form" : text;
+    };
+    out["neon-registers"] = registers(float_cells) + " for the float blocks, " + registers(int32_cells) +
+                            " for the int32 blocks";
 }
 
 int run(int argc, char **argv)
@@ -899,8 +1393,14 @@ int run(int argc, char **argv)
     readme(r, rendered);
     performance(r, rendered);
     manual(r, rendered);
-    continuous_integration(ci_runs(source), rendered);
+    const std::vector<CiRun> ci = ci_runs(source);
+    continuous_integration(ci, rendered);
+    ci_quick_start(ci, rendered);
     neon_estimates(source, rendered);
+    float_range(source, rendered);
+    digit_departures(digit_run(source), rendered);
+    // Whole files the render writes: the growth picture.
+    const std::pair<fs::path, std::string> pictures[] = {{"docs/growth.svg", growth_svg(r)}};
 
     const Document documents[] = {{"README.md", false},           {"docs/performance.md", false},
                                   {"docs/design.md", false},      {"docs/building-and-testing.md", false},
@@ -915,6 +1415,15 @@ int run(int argc, char **argv)
         const std::string fresh = render(d.path.generic_string(), text, d.manual, rendered, different, seen);
         if (different.size() != before)
             rewritten.emplace_back(source / d.path, fresh);
+    }
+    for (const auto &[path, text] : pictures) {
+        std::string old;
+        if (fs::exists(source / path))
+            old = slurp(source / path);
+        if (old != text) {
+            different.push_back(path.generic_string() + ": not the render of " + r.file);
+            rewritten.emplace_back(source / path, text);
+        }
     }
     for (const auto &[name, text] : rendered)
         if (seen.count(name) == 0)

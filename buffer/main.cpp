@@ -35,7 +35,8 @@ static const char help_text[] =
 #else
     "Writes 0 and the first #DIGITS digits of pi (0 to " PI_DECIMAL(PI_BUFFER_MAX_DIGIT_COUNT) "), then a line\n"
     "end, to standard output, or into FILE, which is created, or emptied once\n"
-    "the digits are ready.\n"
+    "the digits are ready. Nines still held at the end are left out: for the\n"
+    "counts to 20000, up to 6 digits fewer.\n"
 #endif
     "  " PI_PROGRAM " --help     shows this text\n"
     "  " PI_PROGRAM " --version  shows the version\n"

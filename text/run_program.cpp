@@ -37,11 +37,11 @@ const text_char *const help_lines[] = {
 #ifdef PI_QUIET
     PI_TEXT("Computes the same digits as pi_text #DIGITS and discards them: nothing"),
     PI_TEXT("is written when it succeeds, and FILE is never opened. #DIGITS is a"),
-    PI_TEXT("decimal number, or hexadecimal after $, x or 0x, from 0 to " PI_DECIMAL(PI_TEXT_MAX_DIGIT_COUNT) "."),
+    PI_TEXT("decimal number, or hexadecimal after $, x, X, 0x or 0X, from 0 to " PI_DECIMAL(PI_TEXT_MAX_DIGIT_COUNT) "."),
 #else
     PI_TEXT("Writes 0 and the first #DIGITS digits of pi, then a line end, to"),
     PI_TEXT("standard output, or into FILE, which is created, or emptied, first."),
-    PI_TEXT("#DIGITS is a decimal number, or hexadecimal after $, x or 0x, from 0"),
+    PI_TEXT("#DIGITS is a decimal number, or hexadecimal after $, x, X, 0x or 0X, from 0"),
     PI_TEXT("to " PI_DECIMAL(PI_TEXT_MAX_DIGIT_COUNT) "."),
 #endif
     PI_TEXT("  " PI_PROGRAM " --help     shows this text"),

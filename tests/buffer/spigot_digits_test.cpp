@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "departures.h"
 #include "reference.h"
 
 using pitest::exact_text;
@@ -76,7 +77,8 @@ TEST(BufferSpigotDigits, MatchesPiUpTo300)
 
 // Counts 0 to 2000 in slices of 50, so that the slices run in parallel: all but the
 // last character are pi's digits, the last is right or one low, and at most
-// a few held nines are missing.
+// a few held nines are missing; and the text departs from pi's digits where
+// and as the record of bench/digits says.
 class BufferSpigotRange : public ::testing::TestWithParam<int> {};
 
 TEST_P(BufferSpigotRange, IsPiUpToTheLastDigit)
@@ -90,6 +92,8 @@ TEST_P(BufferSpigotRange, IsPiUpToTheLastDigit)
         std::string exact = exact_text(released);
         ASSERT_EQ(text.substr(0, text.size() - 1), exact.substr(0, exact.size() - 1)) << "n=" << n;
         ASSERT_TRUE(text.back() == exact.back() || text.back() + 1 == exact.back()) << "n=" << n;
+        ASSERT_EQ(pitest::departure_of(text, n), pitest::recorded_departure("buffer", n))
+            << "n=" << n << ": the text against " << pitest::recorded_file();
     }
 }
 

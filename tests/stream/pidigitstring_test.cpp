@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "departures.h"
 #include "reference.h"
 #include "stream/sweep_paths.h"
 
@@ -53,7 +54,9 @@ namespace {
 // Counts 0 to 2000 in slices of 50, so that the slices run in parallel. The
 // text always has n+1 characters; up to 1000 it is exactly pi's digits but
 // for 1 and 32, whose last digit is one low. Beyond, every character but the
-// last is pi's digit and the last is right or one low.
+// last is pi's digit and the last is right or one low. At every count the
+// text departs from pi's digits where and as the record of bench/digits
+// says.
 class StreamDigitString : public ::testing::TestWithParam<int> {};
 
 TEST_P(StreamDigitString, FollowsPi)
@@ -62,6 +65,8 @@ TEST_P(StreamDigitString, FollowsPi)
         const std::string text = stream::pidigitstring(n);
         const std::string exact = exact_text(n);
         ASSERT_EQ(text.size(), exact.size()) << "n=" << n;
+        ASSERT_EQ(pitest::departure_of(text, n), pitest::recorded_departure("stream", n))
+            << "n=" << n << ": the text against " << pitest::recorded_file();
         if (n <= 1000 && n != 1 && n != 32) {
             ASSERT_EQ(text, exact) << "n=" << n;
             continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blackbox.h"
+#include "departures.h"
 #include "reference.h"
 
 namespace pitest {
@@ -24,11 +25,18 @@ inline std::vector<Case> shared_front_end_cases(const std::string &form, const s
     const std::string ten = exact_text(10) + "\n";
     const std::string old = "previous content, longer than the digits\n";
     const std::string version = PITEST_TEXT_OF(PI_PROJECT_VERSION);
+    // pi_buffer leaves out the nines still held: at most as many as the
+    // record of bench/digits gives, over the counts it covers.
+    const std::string held_nines =
+        form != "buffer" ? "\n"
+                         : " Nines still held at the end are left out: for the\ncounts to " +
+                               std::to_string(recorded_limit()) + ", up to " +
+                               std::to_string(most_characters_short("buffer")) + " digits fewer.\n";
     const std::string help =
         "usage: " + printing + " #DIGITS [FILE]\n"
         "Writes 0 and the first #DIGITS digits of pi (0 to 16953818), then a line\n"
         "end, to standard output, or into FILE, which is created, or emptied once\n"
-        "the digits are ready.\n"
+        "the digits are ready." + held_nines +
         "  " + printing + " --help     shows this text\n"
         "  " + printing + " --version  shows the version\n"
         "The manual: man " + printing + "\n";

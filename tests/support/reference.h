@@ -6,7 +6,7 @@
 
 namespace pitest {
 
-// "3" followed by the first decimal digits of pi (10,001 characters).
+// "3" followed by the first decimal digits of pi (20,001 characters).
 std::string_view reference_pi();
 
 // "0" followed by the first n digits of pi ("3" first): the digit text of a

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "departures.h"
 #include "reference.h"
 #include "text_strings.h"
 
@@ -24,7 +25,8 @@ std::string one_unit_less(std::string text)
 // The text has exactly n+1 characters, all of them written, and is "0" and
 // the first n digits of pi, or that number less one in its last place: what
 // the uncorrected last predigit and the held nines written as 9s leave when
-// the step that would raise them never runs.
+// the step that would raise them never runs; and it departs from pi's digits
+// where and as the record of bench/digits says.
 class TextPiDigitsRange : public ::testing::TestWithParam<int> {};
 
 TEST_P(TextPiDigitsRange, IsPiOrOneUnitBelowIt)
@@ -37,6 +39,8 @@ TEST_P(TextPiDigitsRange, IsPiOrOneUnitBelowIt)
         const std::string exact = pitest::exact_text(n);
         ASSERT_TRUE(digits == exact || digits == one_unit_less(exact))
             << "n=" << n << "\n got: " << digits << "\n  pi: " << exact;
+        ASSERT_EQ(pitest::departure_of(digits, n), pitest::recorded_departure("text", n))
+            << "n=" << n << ": the text against " << pitest::recorded_file();
     }
 }
 

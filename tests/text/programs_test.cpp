@@ -25,7 +25,7 @@ const std::string help =
     "usage: pi_text #DIGITS [FILE]\n"
     "Writes 0 and the first #DIGITS digits of pi, then a line end, to\n"
     "standard output, or into FILE, which is created, or emptied, first.\n"
-    "#DIGITS is a decimal number, or hexadecimal after $, x or 0x, from 0\n"
+    "#DIGITS is a decimal number, or hexadecimal after $, x, X, 0x or 0X, from 0\n"
     "to 16953818.\n"
     "  pi_text --help     shows this text\n"
     "  pi_text --version  shows the version\n"
@@ -34,7 +34,7 @@ const std::string quiet_help =
     "usage: pi_text_quiet #DIGITS [FILE]\n"
     "Computes the same digits as pi_text #DIGITS and discards them: nothing\n"
     "is written when it succeeds, and FILE is never opened. #DIGITS is a\n"
-    "decimal number, or hexadecimal after $, x or 0x, from 0 to 16953818.\n"
+    "decimal number, or hexadecimal after $, x, X, 0x or 0X, from 0 to 16953818.\n"
     "  pi_text_quiet --help     shows this text\n"
     "  pi_text_quiet --version  shows the version\n"
     "The manual: man pi_text_quiet\n";
