@@ -327,12 +327,13 @@ void float_quotients(const float *y, const int32_t *i, int32_t n, float *q)
 // - int32 blocks: 10v, (i+1)c, the two 32x32->64 products of x*M and q*d:
 //   five multiplies, with a multiply-add (NEON's mla and mls) that takes in
 //   the sum x and the difference x - q*d; without one (x86) two adds. The
-//   shift by s one more. The products' high halves: on x86 the odd lanes of
-//   x moved down and the high halves merged, two shuffles; NEON's
-//   multiplies take the low and the high lanes as they lie, and one unzip
-//   gathers the halves. Constants read: i+1, d and M; s, the same for every
-//   cell whose divisor lies between the same two powers of two, once per
-//   tick.
+//   shift by s one more. The products' high halves: NEON's multiplies take
+//   the low and the high lanes as they lie, and one unzip gathers the
+//   halves; on x86 the odd lanes of x are moved down and the high halves
+//   merged, two operations more, shuffles or shifts and blends as the set
+//   has them, so of neither class in the least (the allowance names them).
+//   Constants read: i+1, d and M; s, the same for every cell whose divisor
+//   lies between the same two powers of two, once per tick.
 // - every tick once: the carry into its top lane read and moved in with the
 //   lanes of register 0 (one shuffle), the bottom cell's carry out stored.
 // The allowances, what the compiled steady ticks issue beyond the least on
@@ -357,7 +358,7 @@ constexpr tick_work least_work()
 #ifdef __aarch64__
         return {{5, 1, 1, 3, 0}, {0, 0, 1, 2, 1}};
 #else
-        return {{5, 3, 2, 3, 0}, {0, 0, 1, 2, 1}};
+        return {{5, 3, 0, 3, 0}, {0, 0, 1, 2, 1}};
 #endif
     } else {
         constexpr int8_t adds = fused ? 0 : 3;
@@ -381,18 +382,19 @@ constexpr tick_work work_allowance()
     [[maybe_unused]] constexpr bool int32 = kind_of<traits> == block_kind::int32_lanes;
 #if defined(__AVX512F__)
     if constexpr (int32)
-        // Per vector: 10v as two shifts and an add; M of the odd lanes read as
-        // a vector of its own and s read per register. Per tick: the carries
+        // Per vector: 10v as two shifts and an add; the products' halves
+        // split and merged by two shuffles; M of the odd lanes read as a
+        // vector of its own and s read per register. Per tick: the carries
         // converted between float and int32 and the carry in broadcast.
-        return {{0, 3, 0, 2, 0}, {0, 0, 3, 0, 0}};
+        return {{0, 3, 2, 2, 0}, {0, 0, 3, 0, 0}};
     else
         // Per tick: the carry in converted by an add and broadcast.
         return {{0, 0, 0, 0, 0}, {0, 1, 1, 0, 0}};
 #elif defined(__AVX2__)
     if constexpr (int32)
         // Per vector: 10v as two shifts and an add, the products' halves
-        // split and merged by two shifts and a blend in place of the
-        // shuffles; M of the odd lanes and s read as above. Per tick: the
+        // split and merged by two shifts and a blend; M of the odd lanes and
+        // s read as above. Per tick: the
         // carries converted, the lanes moved by a permute and a blend, the
         // spills of the states and carries sixteen registers do not hold.
         return {{0, 6, 0, 2, 0}, {0, 1, 5, 9, 10}};
