@@ -13,15 +13,16 @@ namespace {
 // them eight int32 lanes. Registers per block: more than the set has, since a
 // few spills cost less than a tick that waits for the latency of the one
 // before: on x86-64 twelve float chains, whose constants the loop reads from
-// the room, and ten int32 ones in flight ran fastest; on i686 the counts of
-// each kind are the fastest of the windows-x86 quiet programs timed under
-// Wine whose frame stays within 2 KB, builds differing in one count run in
-// turn on one core (re-measure with sweep_study, bench/compare, and the
-// windows-x86 build under Wine).
+// the room, and twelve int32 ones in flight ran fastest (ten did while 10v
+// took two shifts and an add); on i686 the counts of each kind are the
+// fastest of the windows-x86 quiet programs timed under Wine whose frame
+// stays within 2 KB, builds differing in one count run in turn on one core
+// (re-measure with sweep_study, bench/compare, and the windows-x86 build
+// under Wine).
 constexpr quotient_rule avx2_float_rule = quotient_rule::nearest_fused;
 #ifdef __x86_64__
 constexpr int avx2_float_registers = 12;
-constexpr int avx2_int32_registers = 10;
+constexpr int avx2_int32_registers = 12;
 #else
 constexpr int avx2_float_registers = 16;
 constexpr int avx2_int32_registers = 24;

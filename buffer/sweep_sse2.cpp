@@ -11,15 +11,16 @@ namespace {
 // [form] begin
 // nearest_unfused (float range to cell 110,375). Registers per block: more
 // than the set has, since a few spills cost less than a tick that waits for
-// the one before (re-measure with the windows-x86 build's sweep_study.exe).
+// the one before: on x86-64 ten of each kind, whose ticks take more cycles
+// than those of eight but fewer per update (re-measure with bench/bound).
 // On i686 the counts of each kind are the fastest of the windows-x86 quiet
 // programs timed under Wine, builds differing in one count run in turn on
-// one core.
+// one core (re-measure with the windows-x86 build's sweep_study.exe).
 constexpr quotient_rule sse2_float_rule = quotient_rule::nearest_unfused;
 constexpr quotient_rule sse2_double_rule = quotient_rule::nearest_unfused;
 #ifdef __x86_64__
-constexpr int sse2_float_registers = 8;
-constexpr int sse2_double_registers = 8;
+constexpr int sse2_float_registers = 10;
+constexpr int sse2_double_registers = 10;
 #else
 constexpr int sse2_float_registers = 10;
 constexpr int sse2_double_registers = 16;

@@ -560,23 +560,26 @@ inline typename traits::elem held(const int32_t *cell, int32_t len, int32_t i)
     return static_cast<typename traits::elem>(i < len ? cell[at(len, i)] : 0) + offset<traits>(i);
 }
 
-// One update of the cells of one vector, h their state and c their carries
-// in: returns their carries out and leaves their new state in next.
+// One update of the cells of one vector, h their state, c their carries in
+// and ten the lanes of ten_lanes: returns their carries out and leaves their
+// new state in next.
 template <class traits>
 __attribute__((always_inline)) inline typename traits::vec update(typename traits::vec h, typename traits::vec c,
-                                                             const cell_constants<traits> &k, typename traits::vec &next)
+                                                             const cell_constants<traits> &k, typename traits::vec ten,
+                                                             typename traits::vec &next)
 {
     using vec = typename traits::vec;
     using elem = typename traits::elem;
     if constexpr (kind_of<traits> == block_kind::int32_lanes) {
         using uvec = typename traits::uvec;
-        const uvec v = (uvec)h;
-        const uvec x = (v << 3) + (v << 1) + (uvec)c * (uvec)k.multiplier;
+        // 10v by a multiply: ten is opaque (ten_lanes), so the compiler does
+        // not turn it into two shifts and an add, three operations where the
+        // multiply pipes take one.
+        const uvec x = (uvec)h * (uvec)ten + (uvec)c * (uvec)k.multiplier;
         const vec q = traits::quotient((vec)x, k.quotient);
         next = (vec)(x - (uvec)q * (uvec)k.divisor);
         return q;
     } else {
-        const vec ten = vec{} + static_cast<elem>(10);
         vec minus_nine_o = vec{} - static_cast<elem>(4.5);
         if constexpr (offset_per_cell<traits>)
             minus_nine_o = k.minus_nine_o;
@@ -610,6 +613,20 @@ __attribute__((always_inline)) inline T *reread(T *p, int t)
 {
     asm("" : "+r"(p) : "r"(t));
     return p;
+}
+
+// Ten in every lane. An int32 block reads it through a pointer the compiler
+// cannot follow (reread), once per run of ticks: a constant ten it would
+// multiply by in two shifts and an add.
+template <class traits>
+__attribute__((always_inline)) inline typename traits::vec ten_lanes(int32_t t)
+{
+    using elem = typename traits::elem;
+    static constexpr elem ten = 10;
+    if constexpr (kind_of<traits> == block_kind::int32_lanes)
+        return typename traits::vec{} + *reread(&ten, t);
+    else
+        return typename traits::vec{} + ten;
 }
 
 // Fills the room of the block of cells base..base+block-1: the constants,
@@ -662,8 +679,8 @@ __attribute__((noinline)) void store_block(int32_t *cell, int32_t len, int32_t b
 template <class traits, class kind>
 __attribute__((always_inline)) inline void tick(typename traits::vec (&h)[traits::registers],
                                                 typename traits::vec (&c)[traits::registers],
-                                                const block_room<traits> &k, int32_t t, int32_t steps,
-                                                float *__restrict carry)
+                                                const block_room<traits> &k, typename traits::vec ten,
+                                                int32_t t, int32_t steps, float *__restrict carry)
 {
     using elem = typename traits::elem;
     using vec = typename traits::vec;
@@ -674,7 +691,7 @@ __attribute__((always_inline)) inline void tick(typename traits::vec (&h)[traits
 #pragma GCC unroll 16
     for (int r = 0; r < registers; r++) {
         vec next;
-        const vec q = update<traits>(h[r], c[r], k.cells[r], next);
+        const vec q = update<traits>(h[r], c[r], k.cells[r], ten, next);
         if constexpr (kind::masked) {
             const vec s = k.first_step[r] + static_cast<elem>(t);
             const ivec on = (ivec)(s >= 0) & (ivec)(s < static_cast<elem>(steps));
@@ -701,9 +718,10 @@ template <class traits, class kind>
 __attribute__((noinline)) void run_ramp_ticks(block_room<traits> *kept, int32_t first, int32_t end, int32_t steps,
                                               float *__restrict carry)
 {
+    const typename traits::vec ten = ten_lanes<traits>(first);
     for (int32_t t = first; t < end; t++) {
         block_room<traits> &k = *reread(kept, t);
-        tick<traits, kind>(k.h, k.c, k, t, steps, carry);
+        tick<traits, kind>(k.h, k.c, k, ten, t, steps, carry);
     }
 }
 
@@ -721,8 +739,9 @@ __attribute__((always_inline)) inline void run_steady_ticks(block_room<traits> *
         h[r] = kept->h[r];
         c[r] = kept->c[r];
     }
+    const vec ten = ten_lanes<traits>(first);
     for (int32_t t = first; t < end; t++)
-        tick<traits, steady_tick>(h, c, *reread(kept, t), t, steps, carry);
+        tick<traits, steady_tick>(h, c, *reread(kept, t), ten, t, steps, carry);
     for (int r = 0; r < registers; r++) {
         kept->h[r] = h[r];
         kept->c[r] = c[r];

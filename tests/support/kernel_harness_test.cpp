@@ -28,12 +28,14 @@ bool holds(const std::vector<int32_t> &lengths, int32_t len)
 // not.
 const pitest::kernel_shape shapes[] = {
     {16, 8, 110375, false},   // 4 float lanes by 4 registers, 2 double lanes
+    {40, 20, 110375, false},  // 4 by 10, 2 by 10
     {64, 32, 220752, false},  // 8 by 8, 4 by 8
     {48, 24, 107545, false},  // a block that is no power of two
     {256, 128, 215092, false},
     {128, 160, 220752, true},  // 16 float lanes by 8, 16 int32 lanes by 10
     {192, 160, 215092, true},  // 16 float lanes by 12, 16 int32 lanes by 10
     {96, 80, 220752, true},    // 8 float lanes by 12, 8 int32 lanes by 10
+    {96, 96, 107545, true},    // 8 float lanes by 12 to the floor rule's cell, 8 int32 lanes by 12
     {256, 192, 107545, true},
 };
 
