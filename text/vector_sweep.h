@@ -381,35 +381,38 @@ constexpr tick_work work_allowance()
     [[maybe_unused]] constexpr bool int32 = kind_of<traits> == block_kind::int32_lanes;
 #if defined(__AVX512F__)
     if constexpr (int32)
-        // Per vector: 10v as two shifts and an add; the products' halves
-        // split and merged by two shuffles; M of the odd lanes read as a
-        // vector of its own and s read per register. Per tick: the carries
-        // converted between float and int32 and the carry in broadcast.
-        return {{0, 3, 2, 2, 0}, {0, 0, 3, 0, 0}};
+        // Per vector: the products' halves split and merged by two
+        // shuffles; M of the odd lanes read as a vector of its own and s
+        // read per register. Per tick: the carries converted between float
+        // and int32, through a general register.
+        return {{0, 0, 2, 2, 0}, {0, 0, 3, 0, 0}};
     else
-        // Per tick: the carry in converted by an add and broadcast.
+        // Per tick: the carry in added to zeros (vec{} + c) before its move.
         return {{0, 0, 0, 0, 0}, {0, 1, 1, 0, 0}};
 #elif defined(__AVX2__)
     if constexpr (int32)
-        // Per vector: 10v as two shifts and an add, the products' halves
-        // split and merged by two shifts and a blend; M of the odd lanes and
-        // s read as above. Per tick: the
-        // carries converted, the lanes moved by a permute and a blend, the
-        // spills of the states and carries sixteen registers do not hold.
-        return {{0, 6, 0, 2, 0}, {0, 1, 5, 9, 10}};
+        // Per vector: the products' halves split and merged by two shifts
+        // and a blend; M of the odd lanes and s read as above. Per tick: a
+        // register zeroed, the carries converted through a general
+        // register, the lanes moved by a permute and an align, the spills of
+        // the states and carries sixteen registers do not hold.
+        return {{0, 3, 0, 2, 0}, {0, 1, 5, 10, 11}};
     else
-        // Per tick: the carry in converted and broadcast, the lanes moved in
-        // three shuffles, and the spills.
+        // Per tick: the carry in added to zeros, moved to a vector register
+        // and broadcast, the lanes moved by a permute and an align, and the
+        // spills.
         return {{0, 0, 0, 0, 0}, {0, 1, 3, 12, 12}};
 #elif defined(__aarch64__)
     return {};
 #else
     if constexpr (kind_of<traits> == block_kind::double_lanes)
         // Per tick: the carries converted between float and double, the
-        // lanes moved in shuffles, the spills.
-        return {{0, 0, 0, 0, 0}, {0, 5, 7, 9, 9}};
+        // lanes moved in shuffles, the spills of sixteen registers.
+        return {{0, 0, 0, 0, 0}, {0, 5, 7, 10, 10}};
     else
-        return {{0, 0, 0, 0, 0}, {0, 1, 3, 9, 9}};
+        // Per tick: the carry in added to zeros, the lanes moved in three
+        // shuffles, the spills of sixteen registers.
+        return {{0, 0, 0, 0, 0}, {0, 1, 3, 10, 10}};
 #endif
 }
 

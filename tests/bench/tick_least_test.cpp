@@ -107,6 +107,11 @@ TEST_P(BenchTickLeast, IssuesNoMoreThanTheLeastAndItsAllowance)
         EXPECT_LE(issued[k], most) << classes[k] << ": the steady tick of " << name << " ("
                                    << c.registers << " registers) issues " << issued[k] << ", the least is "
                                    << least << " and its allowance " << most - least;
+        // Room for one more per register would let an operation added to
+        // the update pass unseen: the allowance is stale.
+        EXPECT_LT(most - issued[k], c.registers)
+            << classes[k] << ": the steady tick of " << name << " issues " << issued[k] << ", "
+            << most - issued[k] << " below the least and its allowance, room for one more per register";
     }
 }
 
