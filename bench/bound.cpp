@@ -15,12 +15,14 @@
 //     float blocks over the 30,000 digits' array, the blocks above the float
 //     range by the difference of two arrays that end at the float range and
 //     a whole number of upper blocks above it), and the operations of the
-//     block's steady tick, read from the form's library by objdump;
+//     block's steady tick, read from the form's library by objdump, against
+//     the least an update needs (the kernel's least work, per class);
 //   - unless --no-largest, every vector path's batch over the arrays of
 //     1,000,000 digits and of the largest count (56.5 million cells).
 // and prints the tables, or with --records the lines that bench/record keeps
 // (the header of bench/record's results file names their fields).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -273,12 +275,21 @@ struct xorshift {
 };
 
 // One kind of block of a path: its lanes, registers and cells per block,
-// its first cell (where the array reaches past the range below) and its
-// last cell.
+// its first cell (where the array reaches past the range below), its last
+// cell, and the least operations of its steady tick by class (multiply, add,
+// shuffle, load, store), per vector and per tick.
 struct block_range {
     std::string kind;  // "float", "double", "int32": the traits are named SET_KIND
     int32_t lanes, registers, block, first_cell, last_cell;
+    std::array<double, 5> least_per_vector, least_per_tick;
 };
+
+// A tick_work::ops of any form as the five classes.
+template <class Ops>
+std::array<double, 5> classes_of(const Ops &o)
+{
+    return {double(o.multiply), double(o.add), double(o.shuffle), double(o.load), double(o.store)};
+}
 
 // A vector path of one form, as this program calls it.
 struct vector_path {
@@ -306,7 +317,8 @@ void add_form(std::vector<vector_path> &paths, const char *form, std::span<const
         for (const auto &r : row.kernel->ranges) {
             using kind = decltype(r.kind);
             p.ranges.push_back({r.kind == kind::float_lanes ? "float" : r.kind == kind::int32_lanes ? "int32" : "double",
-                                r.lanes, r.registers, r.block, r.first_cell, r.last_cell});
+                                r.lanes, r.registers, r.block, r.first_cell, r.last_cell,
+                                classes_of(r.least.per_vector), classes_of(r.least.per_tick)});
         }
         paths.push_back(std::move(p));
     }
@@ -359,64 +371,172 @@ block_time time_block(const vector_path &p, std::size_t k, int32_t steps)
     return {(t_high - t_low) * 1e9 / (double(steps) * (high - low)), low, high};
 }
 
-// The disassembly of a library, by function.
-tick_ops::functions disassemble(const std::string &library)
-{
-    const std::string command = std::string(PI_BOUND_OBJDUMP) + " -d -C --no-show-raw-insn '" + library + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    std::string text;
-    char chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        text.append(chunk, got);
-    pclose(pipe);
-    return tick_ops::parse_disassembly(text);
-}
-
 // The steady tick of the block functions of the traits SET_KIND of a form:
 // the ops of the chosen loop and the function it is in; false if none
 // multiplies.
 bool tick_of(const tick_ops::functions &code, const std::string &form, const std::string &traits,
              const tick_ops::counts &latency, tick_ops::counts &ops, double &chain, std::string &where)
 {
-    const std::string tag = form + "::(anonymous namespace)::" + traits + ">";
-    bool found = false;
-    double best = 0;
-    for (const auto &[name, instructions] : code) {
-        if (name.find(tag) == std::string::npos || name.find("float_quotients") != std::string::npos)
-            continue;
-        tick_ops::loop l{0, 0};
-        if (!tick_ops::steady_tick(instructions, l))
-            continue;
-        const tick_ops::counts c = tick_ops::count(instructions, l);
-        if (!found || c[tick_ops::fma] + c[tick_ops::imul] > best) {
-            found = true;
-            best = c[tick_ops::fma] + c[tick_ops::imul];
-            ops = c;
-            chain = tick_ops::chain_cycles(instructions, l, latency);
-            // "run_cell_skewed_block<avx512_float> 2fe2..31a9"
-            std::string shown = name;
-            const std::string scope = form + "::(anonymous namespace)::";
-            for (std::size_t at; (at = shown.find(scope)) != std::string::npos;)
-                shown.erase(at, scope.size());
-            const std::size_t arguments = std::min(shown.find('('), shown.size());
-            const std::size_t space = shown.rfind(' ', arguments);
-            const std::size_t begin = space == std::string::npos ? 0 : space + 1;
-            shown = std::string(shown, begin, arguments - begin);
-            char text[64];
-            std::snprintf(text, sizeof text, " %llx..%llx",
-                          static_cast<unsigned long long>(instructions[l.first].address),
-                          static_cast<unsigned long long>(instructions[l.last].address));
-            where = shown + text;
-        }
-    }
-    return found;
+    tick_ops::loop l{0, 0};
+    std::string name;
+    const std::vector<tick_ops::instruction> *instructions = nullptr;
+    if (!tick_ops::steady_tick_of(code, form + "::(anonymous namespace)::" + traits + ">", l, name, instructions))
+        return false;
+    ops = tick_ops::count(*instructions, l);
+    chain = tick_ops::chain_cycles(*instructions, l, latency);
+    // "run_cell_skewed_block<avx512_float> 2fe2..31a9"
+    std::string shown = name;
+    const std::string scope = form + "::(anonymous namespace)::";
+    for (std::size_t at; (at = shown.find(scope)) != std::string::npos;)
+        shown.erase(at, scope.size());
+    const std::size_t arguments = std::min(shown.find('('), shown.size());
+    const std::size_t space = shown.rfind(' ', arguments);
+    const std::size_t begin = space == std::string::npos ? 0 : space + 1;
+    shown = std::string(shown, begin, arguments - begin);
+    char text[64];
+    std::snprintf(text, sizeof text, " %llx..%llx", static_cast<unsigned long long>((*instructions)[l.first].address),
+                  static_cast<unsigned long long>((*instructions)[l.last].address));
+    where = shown + text;
+    return true;
 }
 
 struct options {
     bool records = false, bound = true, largest = true;
 };
+
+// The pipes of each vector width the paths use: measured, and printed as a
+// table or as records.
+std::map<std::string, pipes> pipes_table(const std::vector<vector_path> &paths, const options &o)
+{
+    std::map<std::string, pipes> core;
+    if (!o.records) {
+        std::printf("\npipes: ops per cycle of twelve independent ops of one kind, and the latency of one in a"
+                    " chain (load: a store and a load of one place)\n  %-7s", "set");
+        for (const char *k : tick_ops::kind_names)
+            std::printf(" %7s", k);
+        for (int k = 0; k + 1 < tick_ops::kinds; k++)
+            std::printf(" %7s", (std::string(tick_ops::kind_names[k]) + "-lat").c_str());
+    }
+    for (const vector_path &p : paths) {
+        const width *w = width_of(p.set);
+        if (w == nullptr || core.count(p.set) != 0)
+            continue;
+        const pipes &q = core[p.set] = measure_pipes(*w, measure_clock());
+        std::printf(o.records ? "pipes %s" : "\n  %-7s", p.set.c_str());
+        for (double r : q.rates)
+            std::printf(o.records ? " %.3f" : " %7.2f", r);
+        for (int k = 0; k + 1 < tick_ops::kinds; k++)
+            std::printf(o.records ? " %.3f" : " %7.2f", q.latency[k]);
+        if (o.records)
+            std::printf("\n");
+        std::fflush(stdout);
+    }
+    return core;
+}
+
+// Each kind of block of each path: its cycles per update against the bound
+// of its steady tick's operations and against the least its update needs,
+// both on the pipes of core.
+void bound_table(const std::vector<vector_path> &paths, std::map<std::string, pipes> &core, int32_t steps,
+                 const options &o)
+{
+    const std::map<std::string, std::string> libraries = {
+        {"buffer", PI_BOUND_BUFFER_LIBRARY}, {"stream", PI_BOUND_STREAM_LIBRARY}, {"text", PI_BOUND_TEXT_LIBRARY}};
+    if (!o.records)
+        std::printf("\n\nper form, set and kind of block (cells per block); ops of one steady tick per register:"
+                    " mul (FMA, multiply), add (add, logic, compare), shuf (shuffle, permute, convert), ld, st;\n"
+                    "the bound per tick of the pipes, of the chain from tick to tick, the larger and what sets it;"
+                    " %% bd: bound / measured; least: the pipes' cycles for the fewest ops the update needs,"
+                    " %% lst: least / measured\n"
+                    "  %-6s %-6s %-6s %5s %7s %7s %6s %5s %5s %5s %5s %5s %6s %6s %-8s %7s %5s %7s %5s  %s\n",
+                    "form", "set", "kind", "cells", "ns/upd", "cyc/upd", "cyc/tk", "mul", "add", "shuf", "ld", "st",
+                    "pipes", "chain", "limit", "bd/upd", "% bd", "lst/upd", "% lst", "steady tick");
+    std::map<std::string, tick_ops::functions> code;
+    for (const vector_path &p : paths) {
+        const width *w = width_of(p.set);
+        if (w == nullptr)
+            continue;
+        if (code.count(p.form) == 0)
+            code[p.form] = tick_ops::disassemble(PI_BOUND_OBJDUMP, libraries.at(p.form));
+        for (std::size_t k = 0; k < p.ranges.size(); k++) {
+            const block_range &r = p.ranges[k];
+            // The clock of this row: measured before and after it.
+            const double hz_before = measure_clock();
+            const block_time t = time_block(p, k, steps);
+            const double row_hz = (hz_before + measure_clock()) / 2;
+            const double cycles = t.ns * row_hz / 1e9;
+            const int registers = r.registers;
+            std::array<double, 5> least{};
+            for (int c = 0; c < 5; c++)
+                least[c] = registers * r.least_per_vector[c] + r.least_per_tick[c];
+            tick_ops::counts ops{};
+            std::string where = "no loop found";
+            double chain = 0;
+            const bool found =
+                tick_of(code[p.form], p.form, p.set + "_" + r.kind, core[p.set].latency, ops, chain, where);
+            const tick_ops::bound b = tick_ops::bound_of(ops, core[p.set].rates);
+            const double bound = std::max(b.cycles, chain);
+            const double least_cycles =
+                tick_ops::bound_of(tick_ops::least_ops(r.kind == "int32", least), core[p.set].rates).cycles;
+            if (o.records) {
+                std::printf("bound %s %s %s %d %d %d %d %.5f %.4f", p.form.c_str(), p.set.c_str(), r.kind.c_str(),
+                            r.block, registers, t.first, t.end, t.ns, row_hz / 1e9);
+                for (double v : ops)
+                    std::printf(" %g", found ? v : -1.0);
+                std::printf(" %.2f", found ? chain : -1.0);
+                for (double v : least)
+                    std::printf(" %g", v);
+                std::printf("\n");
+            } else {
+                auto per = [&](double v) { return v / registers; };
+                std::printf("  %-6s %-6s %-6s %5d %7.4f %7.4f %6.1f", p.form.c_str(), p.set.c_str(), r.kind.c_str(),
+                            r.block, t.ns, cycles, cycles * r.block);
+                if (found)
+                    std::printf(" %5.2f %5.2f %5.2f %5.2f %5.2f %6.1f %6.1f %-8s %7.4f %4.0f%%",
+                                per(ops[tick_ops::fma] + ops[tick_ops::imul]),
+                                per(ops[tick_ops::fadd] + ops[tick_ops::alu]),
+                                per(ops[tick_ops::shuffle] + ops[tick_ops::permute]), per(ops[tick_ops::load]),
+                                per(ops[tick_ops::store]), b.cycles, chain, chain > b.cycles ? "chain" : b.group,
+                                bound / r.block, 100 * bound / r.block / cycles);
+                else
+                    std::printf(" %5s %5s %5s %5s %5s %6s %6s %-8s %7s %5s", "", "", "", "", "", "", "", "", "", "");
+                std::printf(" %7.4f %4.0f%%  %s\n", least_cycles / r.block, 100 * least_cycles / r.block / cycles,
+                            where.c_str());
+            }
+            std::fflush(stdout);
+        }
+    }
+}
+
+// Every vector path, widest first in each form, over the arrays of
+// 1,000,000 digits and of the largest count: the widest path (the one the
+// programs choose) in batches of `steps`, best of 2; the others in one batch
+// of 4,096 steps each, at both sizes.
+void largest_table(const std::vector<vector_path> &paths, int32_t steps, const options &o)
+{
+    const int32_t million = 10 * 1000000 / 3;
+    const int32_t largest = 10 * buffer::max_digit_count / 3;
+    if (!o.records)
+        std::printf("\nthe largest count: ns per cell update over the array of 1,000,000 digits (%d cells) and of"
+                    " %d digits (%d cells)\n  %-6s %-6s %6s %8s %8s %6s\n",
+                    million, buffer::max_digit_count, largest, "form", "set", "steps", "1e6", "largest", "ratio");
+    std::string form_before;
+    for (const vector_path &p : paths) {
+        const bool widest = p.form != form_before;
+        form_before = p.form;
+        const int32_t batch = widest ? steps : 4096;
+        const int runs = widest ? 2 : 1;
+        const double small = time_batches(p, million, batch, runs + 1) * 1e9 / (double(batch) * million);
+        const double big = time_batches(p, largest, batch, runs) * 1e9 / (double(batch) * largest);
+        if (o.records)
+            std::printf("largest %s %s %d %d %d %.5f %.5f\n", p.form.c_str(), p.set.c_str(), batch, million, largest,
+                        small, big);
+        else
+            std::printf("  %-6s %-6s %6d %8.4f %8.4f %6.3f\n", p.form.c_str(), p.set.c_str(), batch, small, big,
+                        big / small);
+        std::fflush(stdout);
+    }
+}
 
 int run(const options &o)
 {
@@ -424,8 +544,6 @@ int run(const options &o)
     add_form(paths, "buffer", buffer::sweep_paths(), buffer::batch_carry_entries, false);
     add_form(paths, "stream", stream::sweep_paths(), stream::batch_carry_entries, true);
     add_form(paths, "text", text::sweep_paths(), text::batch_carry_entries, false);
-    const std::map<std::string, std::string> libraries = {
-        {"buffer", PI_BOUND_BUFFER_LIBRARY}, {"stream", PI_BOUND_STREAM_LIBRARY}, {"text", PI_BOUND_TEXT_LIBRARY}};
     const int32_t steps = buffer::max_batch_steps;
     static_assert(buffer::max_batch_steps == stream::max_batch_steps && buffer::max_batch_steps == text::max_batch_steps);
 
@@ -439,112 +557,11 @@ int run(const options &o)
         std::printf("clock: %.3f GHz (a chain of dependent scalar adds)\n", hz / 1e9);
 
     if (o.bound) {
-        std::map<std::string, pipes> core;
-        if (!o.records) {
-            std::printf("\npipes: ops per cycle of twelve independent ops of one kind, and the latency of one in a"
-                        " chain (load: a store and a load of one place)\n  %-7s", "set");
-            for (const char *k : tick_ops::kind_names)
-                std::printf(" %7s", k);
-            for (int k = 0; k + 1 < tick_ops::kinds; k++)
-                std::printf(" %7s", (std::string(tick_ops::kind_names[k]) + "-lat").c_str());
-        }
-        for (const vector_path &p : paths) {
-            const width *w = width_of(p.set);
-            if (w == nullptr || core.count(p.set) != 0)
-                continue;
-            const pipes &q = core[p.set] = measure_pipes(*w, measure_clock());
-            std::printf(o.records ? "pipes %s" : "\n  %-7s", p.set.c_str());
-            for (double r : q.rates)
-                std::printf(o.records ? " %.3f" : " %7.2f", r);
-            for (int k = 0; k + 1 < tick_ops::kinds; k++)
-                std::printf(o.records ? " %.3f" : " %7.2f", q.latency[k]);
-            if (o.records)
-                std::printf("\n");
-            std::fflush(stdout);
-        }
-        if (!o.records)
-            std::printf("\n\nper form, set and kind of block (cells per block); ops of one steady tick per register:"
-                        " mul (FMA, multiply), add (add, logic, compare), shuf (shuffle, permute, convert), ld, st;\n"
-                        "the bound per tick of the pipes, of the chain from tick to tick, the larger and what sets it;"
-                        " %% bd: bound / measured\n"
-                        "  %-6s %-6s %-6s %5s %7s %7s %6s %5s %5s %5s %5s %5s %6s %6s %-8s %7s %5s  %s\n",
-                        "form", "set", "kind", "cells", "ns/upd", "cyc/upd", "cyc/tk", "mul", "add", "shuf", "ld",
-                        "st", "pipes", "chain", "limit", "bd/upd", "% bd", "steady tick");
-        std::map<std::string, tick_ops::functions> code;
-        for (const vector_path &p : paths) {
-            const width *w = width_of(p.set);
-            if (w == nullptr)
-                continue;
-            if (code.count(p.form) == 0)
-                code[p.form] = disassemble(libraries.at(p.form));
-            for (std::size_t k = 0; k < p.ranges.size(); k++) {
-                const block_range &r = p.ranges[k];
-                // The clock of this row: measured before and after it.
-                const double hz_before = measure_clock();
-                const block_time t = time_block(p, k, steps);
-                const double row_hz = (hz_before + measure_clock()) / 2;
-                const double cycles = t.ns * row_hz / 1e9;
-                const int registers = r.registers;
-                tick_ops::counts ops{};
-                std::string where = "no loop found";
-                double chain = 0;
-                const bool found =
-                    tick_of(code[p.form], p.form, p.set + "_" + r.kind, core[p.set].latency, ops, chain, where);
-                const tick_ops::bound b = tick_ops::bound_of(ops, core[p.set].rates);
-                const double bound = std::max(b.cycles, chain);
-                if (o.records) {
-                    std::printf("bound %s %s %s %d %d %d %d %.5f %.4f", p.form.c_str(), p.set.c_str(),
-                                r.kind.c_str(), r.block, registers, t.first, t.end, t.ns, row_hz / 1e9);
-                    for (double v : ops)
-                        std::printf(" %g", found ? v : -1.0);
-                    std::printf(" %.2f\n", found ? chain : -1.0);
-                } else {
-                    auto per = [&](double v) { return v / registers; };
-                    std::printf("  %-6s %-6s %-6s %5d %7.4f %7.4f %6.1f", p.form.c_str(), p.set.c_str(),
-                                r.kind.c_str(), r.block, t.ns, cycles, cycles * r.block);
-                    if (found)
-                        std::printf(" %5.2f %5.2f %5.2f %5.2f %5.2f %6.1f %6.1f %-8s %7.4f %4.0f%%  %s\n",
-                                    per(ops[tick_ops::fma] + ops[tick_ops::imul]),
-                                    per(ops[tick_ops::fadd] + ops[tick_ops::alu]),
-                                    per(ops[tick_ops::shuffle] + ops[tick_ops::permute]), per(ops[tick_ops::load]),
-                                    per(ops[tick_ops::store]), b.cycles, chain, chain > b.cycles ? "chain" : b.group,
-                                    bound / r.block, 100 * bound / r.block / cycles, where.c_str());
-                    else
-                        std::printf("  %s\n", where.c_str());
-                }
-                std::fflush(stdout);
-            }
-        }
+        std::map<std::string, pipes> core = pipes_table(paths, o);
+        bound_table(paths, core, steps, o);
     }
-
-    if (o.largest) {
-        // Every vector path, widest first in each form, over the arrays of
-        // 1,000,000 digits and of the largest count: the widest path (the
-        // one the programs choose) in batches of max_batch_steps, best of
-        // 2; the others in one batch of 4,096 steps each, at both sizes.
-        const int32_t million = 10 * 1000000 / 3;
-        const int32_t largest = 10 * buffer::max_digit_count / 3;
-        if (!o.records)
-            std::printf("\nthe largest count: ns per cell update over the array of 1,000,000 digits (%d cells) and of"
-                        " %d digits (%d cells)\n  %-6s %-6s %6s %8s %8s %6s\n",
-                        million, buffer::max_digit_count, largest, "form", "set", "steps", "1e6", "largest", "ratio");
-        std::string form_before;
-        for (const vector_path &p : paths) {
-            const bool widest = p.form != form_before;
-            form_before = p.form;
-            const int32_t batch = widest ? steps : 4096;
-            const int runs = widest ? 2 : 1;
-            const double small = time_batches(p, million, batch, runs + 1) * 1e9 / (double(batch) * million);
-            const double big = time_batches(p, largest, batch, runs) * 1e9 / (double(batch) * largest);
-            if (o.records)
-                std::printf("largest %s %s %d %d %d %.5f %.5f\n", p.form.c_str(), p.set.c_str(), batch, million,
-                            largest, small, big);
-            else
-                std::printf("  %-6s %-6s %6d %8.4f %8.4f %6.3f\n", p.form.c_str(), p.set.c_str(), batch, small, big,
-                            big / small);
-            std::fflush(stdout);
-        }
-    }
+    if (o.largest)
+        largest_table(paths, steps, o);
     if (o.records)
         std::printf("clock %.4f\n", measure_clock() / 1e9);
     else

@@ -21,6 +21,7 @@
 // unknown name, a marker left open, a document missing or a region that no
 // document shows is an error (exit code 2).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,11 @@ struct Results {
         double ns, ghz;
         tick_ops::counts ops{};
         double chain;
+        // The least operations of the steady tick by class (multiply, add,
+        // shuffle, load, store); none in the rows of runs before it was
+        // recorded.
+        bool has_least = false;
+        std::array<double, 5> least{};
     };
     std::vector<Bound> bounds;
     struct Largest {
@@ -147,6 +153,17 @@ Results read_results(const fs::path &path, const std::string &shown)
             words >> b.chain;
             if (!words || b.registers <= 0 || b.end <= b.first)
                 throw failure(shown + ": bad record: " + line);
+            std::string rest;
+            std::getline(words, rest);
+            if (rest.find_first_not_of(" \t") != std::string::npos) {
+                std::istringstream least(rest);
+                for (double &v : b.least)
+                    least >> v;
+                std::string more;
+                if (!least || least >> more)
+                    throw failure(shown + ": bad record: " + line);
+                b.has_least = true;
+            }
             r.bounds.push_back(b);
         } else if (kind == "largest") {
             Results::Largest x;
@@ -689,8 +706,9 @@ void bound_table(const Results &r, regions &out)
     table += "\nOps per cycle of each kind, in brackets the latency in cycles (load: a store and a load of the same "
              "place).\n\n";
     table += "| form | set | block | ns per update | cycles per update | per register and tick: multiply, add, "
-             "shuffle, load, store | bound per tick: pipes, chain | set by | bound per update | % of bound |\n"
-             "|---|---|---|---:|---:|---|---:|---|---:|---:|\n";
+             "shuffle, load, store | bound per tick: pipes, chain | set by | bound per update | % of bound | "
+             "least per update | % of least |\n"
+             "|---|---|---|---:|---:|---|---:|---|---:|---:|---:|---:|\n";
     for (const Results::Bound &b : r.bounds) {
         const auto pipes = r.pipes.find(b.set);
         if (pipes == r.pipes.end())
@@ -698,8 +716,17 @@ void bound_table(const Results &r, regions &out)
         const double cycles = b.ns * b.ghz;
         table += "| " + b.form + " | " + b.set + " | " + b.kind + ", " + std::to_string(b.block) + " cells | " +
                  format("%.4f", b.ns) + " | " + format("%.3f", cycles) + " |";
+        // The least cycles per update: the pipes' for the fewest operations
+        // the tick needs.
+        std::string least = " | |";
+        if (b.has_least) {
+            const double cycles_least =
+                tick_ops::bound_of(tick_ops::least_ops(b.kind == "int32", b.least), pipes->second.rates).cycles /
+                double(b.block);
+            least = " " + format("%.3f", cycles_least) + " | " + format("%.0f", 100 * cycles_least / cycles) + " % |";
+        }
         if (b.chain < 0) {
-            table += " no steady tick found | | | | |\n";
+            table += " no steady tick found | | | | |" + least + "\n";
             continue;
         }
         const double n = double(b.registers);
@@ -711,7 +738,7 @@ void bound_table(const Results &r, regions &out)
         table += " " + format("%.1f", pipe.cycles) + ", " + format("%.1f", b.chain) + " | " +
                  (b.chain > pipe.cycles ? std::string("chain") : std::string(pipe.group)) + " | " +
                  format("%.3f", most / double(b.block)) + " | " + format("%.0f", 100 * most / double(b.block) / cycles) +
-                 " % |\n";
+                 " % |" + least + "\n";
     }
     table += "\n" + run_note(r) +
              " bench/bound: nanoseconds per update of the batch function, best of 5 batches of 16,384 steps, "

@@ -47,4 +47,13 @@ struct studied {
 // Taken, so that every function is compiled.
 extern const void *const neon_tick_functions = studied<PI_REGISTERS>::blocks::functions;
 
+// The least work of the float and of the int32 blocks' ticks (the kernel's
+// least_work: multiply, add, shuffle, load, store per vector, then per
+// tick), in a section of its own from which bench/mca reads the bytes.
+#define PI_LEAST_OPS(o) o.multiply, o.add, o.shuffle, o.load, o.store
+extern const int8_t neon_least_work[20] __attribute__((section(".pi_least"), used)) = {
+    PI_LEAST_OPS(neon_kernel.ranges[0].least.per_vector), PI_LEAST_OPS(neon_kernel.ranges[0].least.per_tick),
+    PI_LEAST_OPS(neon_kernel.ranges[1].least.per_vector), PI_LEAST_OPS(neon_kernel.ranges[1].least.per_tick)};
+#undef PI_LEAST_OPS
+
 }  // namespace PI_FORM

@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -104,6 +105,22 @@ inline functions parse_disassembly(std::string_view text)
         current->push_back(insn);
     }
     return out;
+}
+
+// The functions of a library as `objdump -d -C --no-show-raw-insn` lists
+// them (objdump the program's path); none if it cannot be run.
+inline functions disassemble(const std::string &objdump, const std::string &library)
+{
+    const std::string command = "'" + objdump + "' -d -C --no-show-raw-insn '" + library + "'";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        text.append(chunk, got);
+    pclose(pipe);
+    return parse_disassembly(text);
 }
 
 // The kinds of operation, each issued to its own group of the core's pipes
@@ -268,6 +285,34 @@ inline bool steady_tick(const std::vector<instruction> &code, loop &found)
     return any;
 }
 
+// The steady tick of the block functions whose demangled name holds tag
+// (the traits of one set and kind, "buffer::(anonymous namespace)::
+// avx512_int32>"): of their steady ticks the one with the most multiplies,
+// its function's name into name and its instructions into code. False if
+// none multiplies. The kernel's float quotient probe is no block function.
+inline bool steady_tick_of(const functions &all, const std::string &tag, loop &found, std::string &name,
+                           const std::vector<instruction> *&code)
+{
+    bool any = false;
+    double best = 0;
+    for (const auto &[function, instructions] : all) {
+        if (function.find(tag) == std::string::npos || function.find("float_quotients") != std::string::npos)
+            continue;
+        loop l{0, 0};
+        if (!steady_tick(instructions, l))
+            continue;
+        const counts c = count(instructions, l);
+        if (!any || c[fma] + c[imul] > best) {
+            any = true;
+            best = c[fma] + c[imul];
+            found = l;
+            name = function;
+            code = &instructions;
+        }
+    }
+    return any;
+}
+
 // The pipe groups of the model and what each one takes, in ops per cycle
 // of each kind as the core's own micro-loops measured them (rates[kind]);
 // rates[alu], the kind that the most pipes take, also stands for the width
@@ -299,6 +344,21 @@ inline bound bound_of(const counts &ops, const counts &rates)
     const std::array<double, 6> g = group_cycles(ops, rates);
     const auto most = std::max_element(g.begin(), g.end());
     return {*most, group_names[most - g.begin()]};
+}
+
+// The least operations of a steady tick (the kernels' least work: per
+// class multiply, add, shuffle, load, store, per tick) as kinds: an int32
+// block's multiplies and adds are integer ones, a float or double block's
+// floating ones.
+inline counts least_ops(bool int32, const std::array<double, 5> &classes)
+{
+    counts c{};
+    c[int32 ? imul : fma] = classes[0];
+    c[int32 ? alu : fadd] = classes[1];
+    c[shuffle] = classes[2];
+    c[load] = classes[3];
+    c[store] = classes[4];
+    return c;
 }
 
 // The one name of a register whatever width an operand reads of it.

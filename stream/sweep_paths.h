@@ -93,6 +93,20 @@ enum class block_kind : uint8_t {
     int32_lanes,
 };
 
+// Operations of a block's steady tick, by class: what the update of one
+// vector's cells issues (per_vector) and what the tick issues once besides
+// (per_tick: the carries into and out of the block, the move across lanes).
+struct tick_work {
+    struct ops {
+        int8_t multiply;  // FMA, floating or integer multiply, multiply-add
+        int8_t add;       // floating or integer add, subtract, logic, shift, round
+        int8_t shuffle;   // shuffle, permute, broadcast from a register, convert
+        int8_t load;      // reads of memory
+        int8_t store;     // writes to memory
+    };
+    ops per_vector, per_tick;
+};
+
 // The cells one kind of block holds: from first_cell, the cell above the
 // range below (cell 1 for the first) where the array reaches past that
 // range, through last_cell.
@@ -105,6 +119,11 @@ struct block_range {
     int32_t first_cell;  // the lowest cell these blocks hold, where the array reaches past the range below
     int32_t last_cell;   // the highest cell these blocks may hold; INT32_MAX: every cell
     int32_t reach;       // the highest cell the rule gets right, at or above last_cell; INT32_MAX: every cell
+    // The fewest operations a steady tick of these blocks needs, and what
+    // their compiled tick may issue beyond that (vector_sweep.h gives both
+    // and the reasons): the tick issues at most least + allowance of each
+    // class, at registers = block / lanes vectors per tick.
+    tick_work least, allowance;
 };
 
 // The constants of the int32 blocks' rule multiply_high at the cell of

@@ -340,6 +340,116 @@ constexpr int32_t range_end(int32_t first, int32_t last_cell, int32_t block, int
     return len - 1 <= last_cell ? len : first + (last_cell + 1 - first) / block * block;
 }
 
+// Least work of a tick.
+//   The fewest operations of each class (tick_work) that one update of a
+// vector's cells needs with the set's instructions, and the constants it
+// reads; each class counted on its own, so a tick that trades one class for
+// another (a shift for a shuffle) stays within the least of the one and
+// needs an allowance for the other.
+// - float and double blocks: y = (i+1)c + 10h - 9o is two multiply-adds,
+//   the new h = y - q*d one more, and the quotient one multiply or
+//   multiply-add: four multiplies. Adds: with a fused multiply-add (FMA,
+//   AVX-512, NEON) none for the three multiply-adds, with none one each; the quotient's sum with M
+//   and its difference (nearest_unfused) or its difference from M or 2^23
+//   (the fused rules) one or two; floor_half's floor one round where the set
+//   has one (SSE4.1, AVX, NEON), else a conversion to integers and back, two
+//   shuffles. Constants read: i+1, fl(1/d), -d, and -9o = 9i where the rule's
+//   offset is per cell (the broadcast ones, 10, 4.5, M, stay in registers).
+// - int32 blocks: 10v, the carry's product q*i handed down, the two
+//   32x32->64 products of x*M, and q*d: five multiplies, with a multiply-add (NEON's mla and mls) that takes in
+//   the sum x and the difference x - q*d; without one (x86) two adds. The
+//   shift by s one more. The products' high halves: NEON's multiplies take
+//   the low and the high lanes as they lie, and one unzip gathers the
+//   halves; on x86 the odd lanes of x are moved down and the high halves
+//   merged, two operations more, shuffles or shifts and blends as the set
+//   has them, so of neither class in the least (the allowance names them).
+//   Constants read: i, d and M; s, the same for every cell whose divisor
+//   lies between the same two powers of two, once per tick.
+// - every tick once: the carry into its top lane read and moved in with the
+//   lanes of register 0 (one shuffle), the bottom cell's carry out stored.
+// The allowances, what the compiled steady ticks issue beyond the least on
+// x86-64, each with its reason, are what the test of the ticks holds them
+// to (tests/bench): an operation added to an update adds one per register,
+// more than any allowance per tick leaves.
+template <class traits>
+constexpr tick_work least_work()
+{
+#if defined(__FMA__) || defined(__AVX512F__) || defined(__aarch64__)
+    constexpr bool fused = true;
+#else
+    constexpr bool fused = false;
+#endif
+#if defined(__SSE4_1__) || defined(__aarch64__)
+    constexpr bool rounds = true;
+#else
+    constexpr bool rounds = false;
+#endif
+    constexpr tick_work::ops tick = {0, 0, 1, 1, 1};
+    if constexpr (kind_of<traits> == block_kind::int32_lanes) {
+#ifdef __aarch64__
+        return {{5, 1, 1, 3, 0}, {0, 0, 1, 2, 1}};
+#else
+        return {{5, 3, 0, 3, 0}, {0, 0, 1, 2, 1}};
+#endif
+    } else {
+        constexpr int8_t adds = fused ? 0 : 3;
+        constexpr int8_t loads = offset_per_cell<traits> ? 4 : 3;
+        switch (traits::rule) {
+        case quotient_rule::floor_half:
+            return {{4, static_cast<int8_t>(adds + (rounds ? 1 : 0)), rounds ? int8_t{0} : int8_t{2}, loads, 0}, tick};
+        case quotient_rule::nearest_unfused:
+            return {{4, static_cast<int8_t>(adds + 2), 0, loads, 0}, tick};
+        default:  // the fused rules: one fused multiply-add and a difference
+            return {{4, static_cast<int8_t>(adds + 1), 0, loads, 0}, tick};
+        }
+    }
+}
+
+// What the compiled steady tick of the set's blocks issues beyond the least
+// on x86-64, and why.
+template <class traits>
+constexpr tick_work work_allowance()
+{
+    [[maybe_unused]] constexpr bool int32 = kind_of<traits> == block_kind::int32_lanes;
+#if defined(__AVX512F__)
+    if constexpr (int32)
+        // Per vector: the products' halves split and merged by two
+        // shuffles; M of the odd lanes read as a vector of its own and s
+        // read per register. Per tick: the carry in moved into a vector
+        // register and the carry out taken from one, through a general
+        // register.
+        return {{0, 0, 2, 2, 0}, {0, 0, 3, 0, 0}};
+    else
+        // Per tick: the carry in added to zeros (vec{} + c) before its move.
+        return {{0, 0, 0, 0, 0}, {0, 1, 1, 0, 0}};
+#elif defined(__AVX2__)
+    if constexpr (int32)
+        // Per vector: the products' halves split and merged by two shifts
+        // and a blend; M of the odd lanes and s read as above. Per tick: a
+        // register zeroed, the carries moved through a general register,
+        // the lanes moved by a permute and an align, the spills of
+        // the states and carries sixteen registers do not hold (twelve
+        // chains).
+        return {{0, 3, 0, 2, 0}, {0, 1, 5, 12, 13}};
+    else
+        // Per tick: the carry in added to zeros, moved to a vector register
+        // and broadcast, the lanes moved by a permute and an align, and the
+        // spills.
+        return {{0, 0, 0, 0, 0}, {0, 1, 3, 12, 12}};
+#elif defined(__aarch64__)
+    return {};
+#else
+    if constexpr (kind_of<traits> == block_kind::double_lanes)
+        // Per tick: the carries converted between float and double, the
+        // lanes moved in shuffles, the spills of sixteen registers.
+        return {{0, 0, 0, 0, 0}, {0, 5, 7, 10, 10}};
+    else
+        // Per tick: the carry in added to zeros, the lanes moved in three
+        // shuffles, the spills of sixteen registers.
+        return {{0, 0, 0, 0, 0}, {0, 1, 3, 10, 10}};
+#endif
+}
+
 // The kernel's constants for its row of the path table, from the traits of
 // its blocks: float blocks from cell 1 through last_float_cell, double or
 // int32 blocks above.
@@ -352,9 +462,11 @@ constexpr vector_kernel kernel_constants()
     constexpr int32_t last_float = last_float_cell<float_traits>;
     constexpr int32_t upper_reach = upper == block_kind::int32_lanes ? int32_reach : INT32_MAX;
     return {{{block_kind::float_lanes, float_traits::rule, float_traits::lanes, float_traits::registers,
-              block<float_traits>, 1, last_float, float_reach(float_traits::rule)},
+              block<float_traits>, 1, last_float, float_reach(float_traits::rule), least_work<float_traits>(),
+              work_allowance<float_traits>()},
              {upper, upper_traits::rule, upper_traits::lanes, upper_traits::registers, block<upper_traits>,
-              range_end(1, last_float, block<float_traits>, INT32_MAX), upper_reach, upper_reach}},
+              range_end(1, last_float, block<float_traits>, INT32_MAX), upper_reach, upper_reach,
+              least_work<upper_traits>(), work_allowance<upper_traits>()}},
             float_quotients<float_traits>};
 }
 
