@@ -20,8 +20,36 @@ std::string header_of(const std::filesystem::path &file, std::size_t size)
 
 }  // namespace
 
+bool writes_shared_runs()
+{
+#if defined(PI_KEPT_RUNS_SHARED) && PI_KEPT_RUNS_SHARED == 1
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool reads_shared_runs()
+{
+#if defined(PI_KEPT_RUNS_SHARED) && PI_KEPT_RUNS_SHARED == 2
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::filesystem::path kept_file(kept_kind kind, const std::string &name)
 {
+    if (kind == kept_kind::program_shared) {
+        const char *shared = std::getenv("PI_SHARED_REFERENCE");
+        const char *own = std::getenv("PI_REFERENCE_RUNS");
+        if (shared == nullptr || *shared == '\0' || own == nullptr || *own == '\0')
+            return {};
+        const std::filesystem::path program = std::filesystem::path(own).filename();
+        if (program.empty())
+            return {};
+        return std::filesystem::path(shared) / "integer-runs" / program / name;
+    }
     for (const char *variable : {"PI_SHARED_REFERENCE", "PI_REFERENCE_RUNS"}) {
         if (kind == kept_kind::program && std::string(variable) == "PI_SHARED_REFERENCE")
             continue;

@@ -9,8 +9,15 @@
 // PI_SHARED_REFERENCE instead where that is set: .ci/run sets it for a whole
 // run of every build's suite, so that each text is computed once. The
 // integer sweep's runs stay with each program, so that every build's own
-// integer sweep is the reference its vector paths are held to. With neither
-// set, nothing is kept. A result is stored under a name that says everything
+// integer sweep is the reference its vector paths are held to, with one
+// exception: a build whose tests run under an emulator (qemu-user) takes
+// them from a native build of the same run where one kept them there. The
+// integer sweep is the same source in every build, exact signed 32-bit
+// arithmetic with no undefined behaviour, so a native build computes the
+// same bytes in a fraction of the time; the emulated build's own integer
+// sweep is still held to the plain spigot and to one pass per step by its
+// differential and integer-sweep tests. With neither folder set, nothing is
+// kept. A result is stored under a name that says everything
 // it depends on; one that is missing, cut short or unreadable is computed
 // again.
 #pragma once
@@ -21,9 +28,16 @@
 
 namespace pitest {
 
-// Which results: a form's own (the integer sweep's runs) or the tests' own,
-// the same in every build (the plain spigot's texts).
-enum class kept_kind { program, shared };
+// Which results: a form's own (the integer sweep's runs), the same runs in
+// the run's shared folder (under the test program's name, which is the same
+// in every build), or the tests' own, the same in every build (the plain
+// spigot's texts).
+enum class kept_kind { program, program_shared, shared };
+
+// Whether this build's tests keep their integer sweep's runs in the shared
+// folder too (a native build) or take them from there (an emulated one).
+bool writes_shared_runs();
+bool reads_shared_runs();
 
 // The file of that name in the folder for that kind, or an empty path when
 // nothing is kept.

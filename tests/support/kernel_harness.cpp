@@ -275,17 +275,20 @@ namespace {
 // kept (kept_results.h), so that the paths of a form, each tested in a
 // process of its own, share them. The name holds a digest of the state, so
 // that a run is never taken for another state's.
+// The shared folder of a run (kept_results.h) takes the largest arrays too:
+// an emulated build would spend minutes on each of them.
 constexpr double kept_work = 5e7;      // cell updates: shorter runs are not kept
 constexpr int32_t kept_len = 1 << 20;  // cells (4 MB): nor are runs on the largest arrays
+constexpr int32_t kept_shared_len = 1 << 26;  // cells (256 MB), past the largest count's array
 
-std::filesystem::path kept_run_file(const std::vector<int32_t> &state, uint32_t seed, cell_order order,
-                                    const std::vector<int32_t> &batches)
+std::filesystem::path kept_run_file(kept_kind kind, const std::vector<int32_t> &state, uint32_t seed,
+                                    cell_order order, const std::vector<int32_t> &batches)
 {
     const int32_t len = static_cast<int32_t>(state.size());
     double work = 0;
     for (int32_t steps : batches)
         work += static_cast<double>(len) * steps;
-    if (work < kept_work || len > kept_len)
+    if (work < kept_work || len > (kind == kept_kind::program_shared ? kept_shared_len : kept_len))
         return {};
     // FNV-1a over the cells.
     uint64_t digest = 14695981039346656037u;
@@ -296,7 +299,7 @@ std::filesystem::path kept_run_file(const std::vector<int32_t> &state, uint32_t 
     name.append("_state").append(std::to_string(digest)).append("_batches");
     for (int32_t steps : batches)
         name.append("_").append(std::to_string(steps));
-    return kept_file(kept_kind::program, name);
+    return kept_file(kind, name);
 }
 
 // The reference's run of the batches from state, kept or computed.
@@ -308,7 +311,12 @@ kernel_run reference_run(kernel_batch reference, const std::vector<int32_t> &sta
     // integer sweep itself is held, must never be given the integer sweep's
     // run.
     const bool plain = reference.address() == plain_batch(order).address();
-    const std::filesystem::path file = plain ? std::filesystem::path() : kept_run_file(state, seed, order, batches);
+    const std::filesystem::path file =
+        plain ? std::filesystem::path() : kept_run_file(kept_kind::program, state, seed, order, batches);
+    const std::filesystem::path shared =
+        plain || !(writes_shared_runs() || reads_shared_runs())
+            ? std::filesystem::path()
+            : kept_run_file(kept_kind::program_shared, state, seed, order, batches);
     std::size_t steps = 0;
     for (int32_t b : batches)
         steps += static_cast<std::size_t>(b);
@@ -316,18 +324,26 @@ kernel_run reference_run(kernel_batch reference, const std::vector<int32_t> &sta
     const std::size_t cell_bytes = state.size() * sizeof(int32_t);
     std::string bytes;
     kernel_run run;
-    if (!file.empty() && read_kept(file, bytes) && bytes.size() == cell_bytes + steps) {
+    const auto read = [&](const std::filesystem::path &from) {
+        if (from.empty() || !read_kept(from, bytes) || bytes.size() != cell_bytes + steps)
+            return false;
         run.cell.resize(state.size());
         std::memcpy(run.cell.data(), bytes.data(), cell_bytes);
         run.values.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cell_bytes), bytes.end());
+        return true;
+    };
+    if ((reads_shared_runs() && read(shared)) || read(file))
         return run;
-    }
     run = run_batches(reference, state, batches);
-    if (!file.empty()) {
+    const bool share = writes_shared_runs() && !shared.empty();
+    if (!file.empty() || share) {
         bytes.resize(cell_bytes + steps);
         std::memcpy(bytes.data(), run.cell.data(), cell_bytes);
         std::memcpy(bytes.data() + cell_bytes, run.values.data(), steps);
-        keep(file, bytes.data(), bytes.size());
+        if (!file.empty())
+            keep(file, bytes.data(), bytes.size());
+        if (share)
+            keep(shared, bytes.data(), bytes.size());
     }
     return run;
 }
