@@ -20,12 +20,14 @@ const table &recorded()
 {
     static const table entries = [] {
         table t;
-        std::istringstream in(recorded_digit_departures);
-        std::string form;
-        long n = 0;
-        departure d{};
-        while (in >> form >> n >> d.characters >> d.agreeing)
-            t[{form, n}] = d;
+        for (const char *const *line = recorded_digit_departures; *line != nullptr; ++line) {
+            std::istringstream in(*line);
+            std::string form;
+            long n = 0;
+            departure d{};
+            if (in >> form >> n >> d.characters >> d.agreeing)
+                t[{form, n}] = d;
+        }
         return t;
     }();
     return entries;
