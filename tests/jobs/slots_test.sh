@@ -57,17 +57,17 @@ for row in "${cases[@]}"; do
         run=(env -u CTEST_PARALLEL_LEVEL)
     fi
     # OpenMP's variables, which nproc obeys, must not count.
-    "${run[@]}" OMP_NUM_THREADS=7 taskset -c "$cpus" "$cmake" -DPI_JOBS_SPEC="$dir/spec.json" \
+    "${run[@]}" OMP_NUM_THREADS=7 taskset -c "$cpus" "$cmake" -DPI_JOBS_SPEC="$dir/slots.json" \
         -DPI_JOBS_CGROUP_ROOT="$dir/root" -DPI_JOBS_PROC_CGROUP="$dir/proc_cgroup" -P "$slots_cmake" \
         >"$dir/out.txt" 2>&1 || { echo "FAIL: $name: $(cat "$dir/out.txt")"; failed=1; continue; }
     want="{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"cpus\": [{\"id\": \"0\", \"slots\": $expected}]}]}"
-    got=$(cat "$dir/spec.json")
+    got=$(cat "$dir/slots.json")
     if [ "$got" = "$want" ]; then
         echo "ok: $name: slots $expected"
     else
         echo "FAIL: $name: $got, expected $expected slots"
         failed=1
     fi
-    [ -e "$dir/spec.json.new" ] && { echo "FAIL: $name: left spec.json.new behind"; failed=1; }
+    [ -e "$dir/slots.json.new" ] && { echo "FAIL: $name: left slots.json.new behind"; failed=1; }
 done
 exit "$failed"
