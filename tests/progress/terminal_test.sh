@@ -40,10 +40,29 @@ set -u
 program=$1 count=$2 columns=$3 output=$4 expect=$5 scratch=$6 action=${7:-none}
 reference="" keeping=""
 
-# since TIME: the seconds from TIME (date +%s.%N) until now, to a tenth.
-since() { awk -v s="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }'; }
-# over TIME LIMIT: more than LIMIT seconds have passed since TIME.
-over() { awk -v t="$(since "$1")" -v limit="$2" 'BEGIN { exit !(t > limit) }'; }
+# The loop below looks at the pane ten times a second, beside the programs
+# under test: the clock is read without starting a process.
+# now: the seconds since the epoch, with their fraction.
+now() { printf '%s' "${EPOCHREALTIME:-$(date +%s.%N)}"; }
+# to_micros TIME: TIME (seconds, with a fraction or without, as now and
+# stat -c %Y give them) in microseconds, in the variable micros.
+to_micros() {
+    local whole=${1%%[.,]*} fraction=000000
+    [[ $1 == *[.,]* ]] && fraction=${1#*[.,]}000000
+    micros=$((whole * 1000000 + 10#${fraction:0:6}))
+}
+# since TIME: the seconds from TIME until now, to a tenth.
+since() {
+    local from
+    to_micros "$1" && from=$micros && to_micros "$(now)"
+    printf '%d.%d' $(((micros - from) / 1000000)) $(((micros - from) % 1000000 / 100000))
+}
+# over TIME LIMIT: more than LIMIT (whole) seconds have passed since TIME.
+over() {
+    local from
+    to_micros "$1" && from=$micros && to_micros "${EPOCHREALTIME:-$(date +%s.%N)}"
+    ((micros - from > $2 * 1000000))
+}
 
 # A failure says how long the run had lasted and what the screen last showed
 # (its last rows that are not blank), all on one line.
@@ -83,7 +102,7 @@ else
     fi
     reference=$!
 fi
-started=$(date +%s.%N)
+started=$(now)
 # The shell in the pane writes the exit code after the program's output: once
 # it shows, all of that output is on the screen. Its traps keep it running
 # when the signals end the program (a trap, unlike an ignored signal, is not
@@ -151,14 +170,17 @@ elapsed_of() {
 
 seen=""
 status=""
+# The screen's first row that starts with "pi:".
+first_line="(^|"$'\n'")(pi:[^"$'\n'"]*)"
 while :; do
     screen=$(term capture-pane -p -t run) || fail "tmux pane lost"
-    status=$(printf '%s\n' "$screen" | sed -n 's/.*== exit \([0-9]*\) ==.*/\1/p')
+    [[ $screen =~ "== exit "([0-9]*)" ==" ]] && status=${BASH_REMATCH[1]}
     [ -n "$status" ] && break
     if [ "$expect" = silent ] && [ -n "$(printf '%s' "$screen" | sed '/^== start ==$/d' | tr -d ' \n')" ]; then
         fail "the screen shows text during the run: $screen"
     fi
-    first=$(printf '%s\n' "$screen" | grep -m 1 '^pi:')
+    first=""
+    [[ $screen =~ $first_line ]] && first=${BASH_REMATCH[2]}
     [ -n "$first" ] && seen=$first
     if [ "$action" = background ]; then
         [ -n "$first" ] && fail "the line shows while the program runs in the background"
@@ -197,7 +219,7 @@ while :; do
                 sleep 0.1
             done
             ps -o stat= -p "$child" | grep -q '^T' || fail "Ctrl-Z did not stop the program"
-            stopped_at=$(date +%s.%N)
+            stopped_at=$(now)
             sleep 3
             touch go_bg
             for _ in $(seq 50); do
