@@ -640,9 +640,9 @@ struct block_room {
 // that the loads through it stay in the loop, from L1. Hoisted out of it,
 // the constants of every register would not fit the vector registers, and
 // the compiler would copy them to the stack: frames of kilobytes.
-// AddressSanitizer checks each load through p at every tick, the same
-// addresses each time, and those checks would take most of the time: in its
-// builds p is left as it is, and the compiler places the loads as it likes.
+// AddressSanitizer would check each load through p at every tick, the same
+// addresses each time: in its builds p is left as it is, and the compiler
+// places the loads as it likes.
 template <class T>
 __attribute__((always_inline)) inline T *reread(T *p, int t)
 {
