@@ -16,8 +16,9 @@
 // arithmetic with no undefined behaviour, so a native build computes the
 // same bytes in a fraction of the time; the emulated build's own integer
 // sweep is still held to the plain spigot and to one pass per step by its
-// differential and integer-sweep tests. With neither folder set, nothing is
-// kept. A result is stored under a name that says everything
+// differential and integer-sweep tests. The batches tests' texts of a run
+// without an observer (progress_table.h) are shared the same way. With
+// neither folder set, nothing is kept. A result is stored under a name that says everything
 // it depends on; one that is missing, cut short or unreadable is computed
 // again.
 #pragma once

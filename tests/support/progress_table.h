@@ -9,11 +9,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "kept_results.h"
 
 struct progress_line_case {
     int32_t done;
@@ -107,6 +111,34 @@ struct batch_plan {
     bool more_allowed;        // whether batches of one step may follow (a generator asked for more digits)
 };
 
+// plain(n), the text of a run without an observer. A build whose tests run
+// under an emulator takes it from the run's shared folder where a native
+// build of the same test program kept it (kept_results.h): the same source,
+// exact, gives the same text there in a fraction of the time, and the
+// emulated build's own texts are held to the plain spigot by its
+// differential tests. Texts of fewer than 1,000 digits are not kept.
+template <class Plain>
+auto plain_text(Plain plain, int32_t n)
+{
+    using text_type = std::remove_cvref_t<decltype(plain(n))>;
+    using unit = typename text_type::value_type;
+    const bool shared = pitest::writes_shared_runs() || pitest::reads_shared_runs();
+    const std::filesystem::path file =
+        n >= 1000 && shared ? pitest::kept_file(pitest::kept_kind::program_shared, "plain_text_" + std::to_string(n))
+                            : std::filesystem::path();
+    std::string bytes;
+    if (pitest::reads_shared_runs() && !file.empty() && pitest::read_kept(file, bytes) &&
+        bytes.size() % sizeof(unit) == 0) {
+        text_type text(bytes.size() / sizeof(unit), unit{});
+        std::memcpy(text.data(), bytes.data(), bytes.size());
+        return text;
+    }
+    text_type text = plain(n);
+    if (pitest::writes_shared_runs() && !file.empty())
+        pitest::keep(file, text.data(), text.size() * sizeof(unit));
+    return text;
+}
+
 // The batches test of every form: a run of n digits with a step_recorder as
 // its observer (observed(n, observe, context)) gives the text of a run
 // without one (plain(n)), and the recorder hears of every batch as the plan
@@ -118,9 +150,9 @@ void expect_batches_told(int32_t n, Observed observed, Plain plain, const batch_
     step_recorder observer;
     const auto text = observed(n, step_recorder::observe, &observer);
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(text)>, std::string>) {
-        EXPECT_EQ(text, plain(n));
+        EXPECT_EQ(text, plain_text(plain, n));
     } else {
-        EXPECT_TRUE(text == plain(n));
+        EXPECT_TRUE(text == plain_text(plain, n));
     }
     int32_t done = 0;
     for (std::size_t i = 0; i < observer.batch_ends.size(); i++) {
