@@ -9,14 +9,14 @@
 // PI_SHARED_REFERENCE instead where that is set: .ci/run sets it for a whole
 // run of every build's suite, so that each text is computed once. The
 // integer sweep's runs stay with each program, so that every build's own
-// integer sweep is the reference its vector paths are held to, with one
-// exception: a build whose tests run under an emulator (qemu-user) takes
-// them from a native build of the same run where one kept them there. The
-// integer sweep is the same source in every build, exact signed 32-bit
-// arithmetic with no undefined behaviour, so a native build computes the
-// same bytes in a fraction of the time; the emulated build's own integer
-// sweep is still held to the plain spigot and to one pass per step by its
-// differential and integer-sweep tests. The batches tests' texts of a run
+// integer sweep is the reference its vector paths are held to, with two
+// exceptions: a build whose tests run under an emulator (qemu-user) or under
+// the sanitizers takes them from a native build of the same run where one
+// kept them there. The integer sweep is the same source in every build,
+// exact signed 32-bit arithmetic with no undefined behaviour, so a native
+// build computes the same bytes in a fraction of the time; that build's own
+// integer sweep is still held to the plain spigot and to one pass per step
+// by its differential and integer-sweep tests. The batches tests' texts of a run
 // without an observer (progress_table.h) are shared the same way. With
 // neither folder set, nothing is kept. A result is stored under a name that says everything
 // it depends on; one that is missing, cut short or unreadable is computed

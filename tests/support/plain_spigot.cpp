@@ -25,6 +25,18 @@ plain_runs::plain_runs(const std::vector<int32_t> &counts) : height_(0)
             cell_[static_cast<std::size_t>(i) * counts_together + a] = 2;
 }
 
+namespace {
+
+// On x87 (32-bit x86 without SSE2 arithmetic) each conversion to an integer
+// sets the rounding mode and back, which takes longer than the division.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+constexpr bool by_reciprocal = false;
+#else
+constexpr bool by_reciprocal = true;
+#endif
+
+}  // namespace
+
 void plain_runs::step(int32_t steps)
 {
     for (int32_t s = 0; s < steps; s++) {
@@ -32,10 +44,28 @@ void plain_runs::step(int32_t steps)
         for (int32_t i = height_ - 1; i >= 1; i--) {
             int32_t *row = &cell_[static_cast<std::size_t>(i) * counts_together];
             const int32_t d = 2 * i + 1;
+            // The counts' quotients by one divisor, each from its reciprocal
+            // with a multiply, where a division each would take most of the
+            // time. Exact: x lies in [0, 2^31) and d >= 3; the reciprocal and
+            // the product, each rounded once, make x*reciprocal lie within
+            // (x/d)2^-51 < 2^-20/d of x/d, which lies in [q, q + 1 - 1/d]
+            // for x = qd + r: truncated, it is q, or q-1 where it fell below
+            // q, and then x - (q-1)d >= d.
+            const double reciprocal = 1.0 / d;
             for (std::size_t a = 0; a < counts_together; a++) {
                 const int32_t x = 10 * row[a] + (i + 1) * c[a];
-                c[a] = x / d;
-                row[a] = x % d;
+                if constexpr (by_reciprocal) {
+                    int32_t q = static_cast<int32_t>(static_cast<double>(x) * reciprocal);
+                    int32_t r = x - q * d;
+                    const bool over = r >= d;
+                    q += over ? 1 : 0;
+                    r -= over ? d : 0;
+                    c[a] = q;
+                    row[a] = r;
+                } else {
+                    c[a] = x / d;
+                    row[a] = x % d;
+                }
             }
         }
         for (std::size_t a = 0; a < counts_together; a++) {

@@ -112,10 +112,10 @@ struct batch_plan {
 };
 
 // plain(n), the text of a run without an observer. A build whose tests run
-// under an emulator takes it from the run's shared folder where a native
-// build of the same test program kept it (kept_results.h): the same source,
-// exact, gives the same text there in a fraction of the time, and the
-// emulated build's own texts are held to the plain spigot by its
+// under an emulator or the sanitizers takes it from the run's shared folder
+// where a native build of the same test program kept it (kept_results.h):
+// the same source, exact, gives the same text there in a fraction of the
+// time, and that build's own texts are held to the plain spigot by its
 // differential tests. Texts of fewer than 1,000 digits are not kept.
 template <class Plain>
 auto plain_text(Plain plain, int32_t n)
